@@ -5,6 +5,7 @@
 #include "delaunay_cgal.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace Pelko::Corvex {
@@ -89,9 +90,9 @@ void Delaunay::addPointsHeight(std::vector<double> const& heights)
     list.insert(list.end(), heights.begin(), heights.end());
 }
 
-void Delaunay::buildDelaunayTriangulation(int type)
+Delaunay::Outcome Delaunay::buildDelaunayTriangulation(int type)
 {
-    buildDelaunayTriangulation(static_cast<DelaunayType>(type));
+    return buildDelaunayTriangulation(static_cast<DelaunayType>(type));
 }
 
 namespace {
@@ -132,80 +133,107 @@ std::vector<unsigned> findDuplicates(std::vector<Point> const& points)
     return kept;
 }
 
-// Removes the points that kept (see findDuplicates) merges away, with their heights, and renumbers the
-// constraint lines. Returns the new index of every old point, or nothing when kept is empty.
-std::vector<unsigned> mergePoints(std::vector<unsigned> const& kept, Delaunay::DelaunayTriangulation& t,
-                                  std::vector<std::vector<unsigned>>& constrainLines)
+// The points and heights of a triangulation once the points that kept (see findDuplicates) merges away are
+// gone and the points added appended, made before anything of the triangulation changes: memory running
+// out on the way leaves it as it was.
+struct Merge
 {
-    if (kept.empty())
-        return {};
+    // The new index of every old point.
+    std::vector<unsigned> newIndex;
+    std::vector<Point> points;
+    std::vector<double> heights;
+    // Points merged away.
+    std::size_t removed = 0;
+};
+
+Merge prepareMerge(std::vector<unsigned> const& kept, Delaunay::DelaunayTriangulation const& t,
+                   std::vector<Point> const& added)
+{
+    Merge merge;
     const std::size_t n = t.points.size();
-    std::vector<unsigned> newIndex(n);
+    merge.newIndex.resize(n);
     unsigned next = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (kept[i] == i)
-            newIndex[i] = next++;
+            merge.newIndex[i] = next++;
     }
     for (std::size_t i = 0; i < n; ++i)
-        newIndex[i] = newIndex[kept[i]];
-    const std::size_t removed = n - next;
+        merge.newIndex[i] = merge.newIndex[kept[i]];
+    merge.removed = n - next;
 
-    std::vector<Point> points;
-    points.reserve(next);
+    merge.points.reserve(next + added.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (kept[i] == i)
-            points.push_back(t.points[i]);
+            merge.points.push_back(t.points[i]);
     }
-    t.points = std::move(points);
-
+    merge.points.insert(merge.points.end(), added.begin(), added.end());
     // Heights beyond the point list have no point to merge and stay.
-    std::vector<double> heights;
-    heights.reserve(t.heights.size());
+    merge.heights.reserve(t.heights.size());
     for (std::size_t i = 0; i < t.heights.size(); ++i) {
         if (i >= n || kept[i] == i)
-            heights.push_back(t.heights[i]);
+            merge.heights.push_back(t.heights[i]);
     }
-    t.heights = std::move(heights);
+    return merge;
+}
 
+// Puts the merged points and heights in place and renumbers the constraint lines; allocates nothing.
+void commitMerge(Merge& merge, Delaunay::DelaunayTriangulation& t,
+                 std::vector<std::vector<unsigned>>& constrainLines)
+{
+    const std::size_t n = merge.newIndex.size();
+    t.points.swap(merge.points);
+    t.heights.swap(merge.heights);
     // Every occurrence is renumbered, so rings closing on a duplicate stay closed. Indices past the
     // point list only shift down; the build refuses them.
     for (auto& line : constrainLines) {
         for (unsigned& index : line)
-            index = index < n ? newIndex[index] : static_cast<unsigned>(index - removed);
+            index = index < n ? merge.newIndex[index] : static_cast<unsigned>(index - merge.removed);
     }
-    return newIndex;
 }
 
 } // namespace
 
-void Delaunay::buildDelaunayTriangulation(DelaunayType type)
+Delaunay::Outcome Delaunay::buildDelaunayTriangulation(DelaunayType type)
 {
-    buildDelaunayTriangulation(type, std::function<bool()>());
+    return buildDelaunayTriangulation(type, std::function<bool()>());
 }
 
-void Delaunay::buildDelaunayTriangulation(DelaunayType type, std::atomic<bool> const* cancelled)
+Delaunay::Outcome Delaunay::buildDelaunayTriangulation(DelaunayType type, std::atomic<bool> const* cancelled,
+                                                       std::atomic<int>* percent)
 {
-    if (!cancelled) {
-        buildDelaunayTriangulation(type, std::function<bool()>());
-        return;
-    }
-    buildDelaunayTriangulation(type, [cancelled] { return cancelled->load(std::memory_order_relaxed); });
+    if (!cancelled)
+        return buildDelaunayTriangulation(type, std::function<bool()>(), percent);
+    return buildDelaunayTriangulation(
+        type, [cancelled] { return cancelled->load(std::memory_order_relaxed); }, percent);
 }
 
-void Delaunay::buildDelaunayTriangulation(DelaunayType type, std::function<bool()> const& cancelled)
+Delaunay::Outcome Delaunay::buildDelaunayTriangulation(DelaunayType type,
+                                                       std::function<bool()> const& cancelled,
+                                                       std::atomic<int>* percent)
 {
+    // Whatever comes of it, the build has ended.
+    struct Ended
+    {
+        std::atomic<int>* percent;
+        ~Ended()
+        {
+            if (percent)
+                percent->store(100, std::memory_order_relaxed);
+        }
+    } ended { percent };
+    if (percent)
+        percent->store(0, std::memory_order_relaxed);
+
     auto& t = d->triangulation;
-    if (t.points.empty())
-        return;
-
     // A rebuild replaces the previous triangles rather than appending to them.
     t.triangleCount = 0;
     t.triangles.clear();
     t.neighbors.clear();
-
+    if (t.points.empty())
+        return Outcome::Built;
     for (Point const& p : t.points) {
         if (!p.isValid())
-            return;
+            return Outcome::Refused;
     }
 
     detail::TriangulationMode mode = detail::TriangulationMode::Delaunay;
@@ -224,59 +252,85 @@ void Delaunay::buildDelaunayTriangulation(DelaunayType type, std::function<bool(
         known = false;
     }
 
-    // Segments in the numbering before the merge: the triangulator finds coincident points itself, at no
-    // extra cost, and reports them for the merge afterwards.
-    const std::size_t n = t.points.size();
-    std::vector<std::pair<unsigned, unsigned>> segments;
-    bool segmentsValid = true;
-    for (auto const& line : d->constrainLines) {
-        for (std::size_t k = 1; k < line.size(); ++k) {
-            const unsigned a = line[k - 1];
-            const unsigned b = line[k];
-            if (a == b)
-                continue;
-            if (a >= n || b >= n)
-                segmentsValid = false;
-            else
-                segments.emplace_back(a, b);
+    try {
+        // Segments in the numbering before the merge: the triangulator finds coincident points itself, at
+        // no extra cost, and reports them for the merge afterwards.
+        const std::size_t n = t.points.size();
+        std::vector<std::pair<unsigned, unsigned>> segments;
+        bool segmentsValid = true;
+        for (auto const& line : d->constrainLines) {
+            if (mode == detail::TriangulationMode::Delaunay)
+                break;
+            for (std::size_t k = 1; k < line.size(); ++k) {
+                const unsigned a = line[k - 1];
+                const unsigned b = line[k];
+                if (a == b)
+                    continue;
+                if (a >= n || b >= n)
+                    segmentsValid = false;
+                else
+                    segments.emplace_back(a, b);
+            }
         }
-    }
-    if (mode == detail::TriangulationMode::Delaunay)
-        segments.clear();
 
-    detail::TriangulationOutput output;
-    if (!known || n < 3 || (mode != detail::TriangulationMode::Delaunay && !segmentsValid)
-        || !detail::triangulate(mode, t.points, segments, output, cancelled)) {
+        // No triangles, but the points are merged all the same, unless the build was cancelled.
+        auto without = [&](Outcome outcome) {
+            if (cancelled && cancelled())
+                return Outcome::Cancelled;
+            mergeDuplicatePoints();
+            return outcome;
+        };
+        if (!known || (mode != detail::TriangulationMode::Delaunay && !segmentsValid))
+            return without(Outcome::Refused);
+        if (n < 3)
+            return without(Outcome::Built);
+        detail::TriangulationOutput output;
+        switch (detail::triangulate(mode, t.points, segments, output, cancelled, percent)) {
+        case detail::TriangulationResult::Done:
+            break;
+        case detail::TriangulationResult::Cancelled:
+            return Outcome::Cancelled;
+        case detail::TriangulationResult::OutOfMemory:
+            return Outcome::OutOfMemory;
+        case detail::TriangulationResult::Failed:
+            return without(Outcome::Failed);
+        }
+
+        // A cancel that comes once the triangles are out still leaves the points as they were.
         if (cancelled && cancelled())
-            return;
-        // No triangles, but the points are merged all the same.
-        mergeDuplicatePoints();
-        return;
-    }
-
-    // A cancel that comes once the triangles are out still leaves the points as they were.
-    if (cancelled && cancelled())
-        return;
-    const std::vector<unsigned> newIndex = mergePoints(output.mergedInto, t, d->constrainLines);
-    if (!newIndex.empty()) {
-        const unsigned removed = static_cast<unsigned>(n - t.points.size());
-        for (auto& triangle : output.triangles) {
-            for (unsigned& index : triangle)
-                index = index < n ? newIndex[index] : index - removed;
+            return Outcome::Cancelled;
+        // Points the triangulator added get no height; the 3D queries read 0 for them.
+        if (output.mergedInto.empty()) {
+            // Room first, so that the points change only once nothing can fail.
+            t.points.reserve(n + output.addedPoints.size());
+            t.points.insert(t.points.end(), output.addedPoints.begin(), output.addedPoints.end());
+        } else {
+            Merge merge = prepareMerge(output.mergedInto, t, output.addedPoints);
+            commitMerge(merge, t, d->constrainLines);
+            for (auto& triangle : output.triangles) {
+                for (unsigned& index : triangle)
+                    index = index < n ? merge.newIndex[index] : static_cast<unsigned>(index - merge.removed);
+            }
         }
+        t.triangleCount = static_cast<unsigned>(output.triangles.size());
+        t.triangles = std::move(output.triangles);
+        t.neighbors = std::move(output.neighbors);
+        return Outcome::Built;
+    } catch (std::bad_alloc const&) {
+        // Only the preparations allocate, before the points change.
+        return Outcome::OutOfMemory;
     }
-    // Points the triangulator added get no height; the 3D queries read 0 for them.
-    t.points.insert(t.points.end(), output.addedPoints.begin(), output.addedPoints.end());
-    t.triangleCount = static_cast<unsigned>(output.triangles.size());
-    t.triangles = std::move(output.triangles);
-    t.neighbors = std::move(output.neighbors);
 }
 
 // Exactly coincident points collapse onto the lowest index among them; heights and constraint lines
 // follow the renumbering.
 void Delaunay::mergeDuplicatePoints()
 {
-    mergePoints(findDuplicates(d->triangulation.points), d->triangulation, d->constrainLines);
+    const std::vector<unsigned> kept = findDuplicates(d->triangulation.points);
+    if (kept.empty())
+        return;
+    Merge merge = prepareMerge(kept, d->triangulation, {});
+    commitMerge(merge, d->triangulation, d->constrainLines);
 }
 
 unsigned Delaunay::getTriangleCount() const

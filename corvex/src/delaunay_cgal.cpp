@@ -17,7 +17,9 @@
 #include <boost/random/linear_congruential.hpp>
 #include <boost/random/random_number_generator.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <new>
 
 namespace Pelko::Corvex::detail {
 
@@ -61,29 +63,76 @@ struct Cancelled
 
 using Cancel = std::function<bool()>;
 
-void stopIfCancelled(Cancel const& cancelled)
-{
-    if (cancelled && cancelled())
-        throw Cancelled();
-}
+// The percent each phase of a plain triangulation ends at, by its share of the time a million scattered
+// points take: converting and shuffling the input, its Hilbert sort, the insertions, numbering the faces
+// and copying them out.
+constexpr int shuffled = 5;
+constexpr int sorted = 29;
+constexpr int inserted = 89;
+constexpr int numbered = 90;
+// A constrained triangulation inserts its segments and marks what lies outside them after the points.
+constexpr int constrainedInserted = 80;
+constexpr int segmentsInserted = 85;
 
-// Counts the steps of a pass and looks at the flag once every cancelBatch of them.
-class CancelPoll
+// Looks at the cancel flag, and tells the share of the work done, once every cancelBatch steps of a
+// phase. A phase takes the percent from where the one before ended to its own end, step by step.
+class Steps
 {
 public:
-    explicit CancelPoll(Cancel const& cancelled)
+    Steps(Cancel const& cancelled, std::atomic<int>* percent)
         : m_cancelled(cancelled)
+        , m_percent(percent)
     {
+    }
+
+    // A phase of total steps ending at percent end.
+    void phase(int end, std::size_t total)
+    {
+        tell(m_end);
+        m_start = m_end;
+        m_end = end;
+        m_total = total;
+        m_done = 0;
     }
     void step()
     {
-        if (++m_steps % cancelBatch == 0)
-            stopIfCancelled(m_cancelled);
+        if (++m_done % cancelBatch == 0)
+            look();
     }
+    // Steps done without a look.
+    void add(std::size_t steps) { m_done += steps; }
+    void look() const
+    {
+        stopIfCancelled();
+        if (m_total > 0)
+            tell(m_start
+                 + static_cast<int>((m_end - m_start) * std::min<double>(1, double(m_done) / m_total)));
+    }
+    void stopIfCancelled() const
+    {
+        if (m_cancelled && m_cancelled())
+            throw Cancelled();
+    }
+    // The phase's end reached.
+    void finish() const { tell(m_end); }
+
+    Steps(Steps const&) = delete;
+    Steps& operator=(Steps const&) = delete;
 
 private:
+    // Only ever raised: the bar never goes back.
+    void tell(int value) const
+    {
+        if (m_percent && value > m_percent->load(std::memory_order_relaxed))
+            m_percent->store(value, std::memory_order_relaxed);
+    }
+
     Cancel const& m_cancelled;
-    std::size_t m_steps = 0;
+    std::atomic<int>* m_percent;
+    int m_start = 0;
+    int m_end = 0;
+    std::size_t m_total = 0;
+    std::size_t m_done = 0;
 };
 
 using Map = CGAL::First_of_pair_property_map<IndexedPoint>;
@@ -91,15 +140,15 @@ using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, Map>;
 
 // CGAL's median Hilbert sort of plane points (Hilbert_sort_median_2 with its splits and comparisons, so
 // the same order), looking at the cancel flag before it splits a large range: a large sort takes a good
-// part of a second.
+// part of a second. Its steps are the points sorted into their place.
 class HilbertSort
 {
 public:
     using Iterator = std::vector<IndexedPoint>::iterator;
 
-    explicit HilbertSort(Cancel const& cancelled)
+    explicit HilbertSort(Steps& steps)
         : m_traits(Map())
-        , m_cancelled(&cancelled)
+        , m_steps(&steps)
     {
     }
 
@@ -114,10 +163,13 @@ private:
     template<int x, bool upx, bool upy> void sort(Iterator begin, Iterator end) const
     {
         constexpr int y = (x + 1) % 2;
-        if (end - begin <= smallest)
+        if (end - begin <= smallest) {
+            // These points are in their place.
+            m_steps->add(static_cast<std::size_t>(end - begin));
             return;
+        }
         if (end - begin >= static_cast<std::ptrdiff_t>(cancelBatch))
-            stopIfCancelled(*m_cancelled);
+            m_steps->look();
         Iterator m2 = CGAL::internal::hilbert_split(begin, end, Less<x, upx>(m_traits));
         Iterator m1 = CGAL::internal::hilbert_split(begin, m2, Less<y, upy>(m_traits));
         Iterator m3 = CGAL::internal::hilbert_split(m2, end, Less<y, !upy>(m_traits));
@@ -128,19 +180,20 @@ private:
     }
 
     SortTraits m_traits;
-    Cancel const* m_cancelled;
+    Steps* m_steps;
 };
 
 // Spatially sorted input, so that each insertion starts next to where it lands: CGAL's spatial_sort of
 // plane points step by step (the same shuffle, then Hilbert sorts of growing rounds), looking at the cancel
 // flag.
-std::vector<IndexedPoint> sortedInput(std::vector<Point> const& points, Cancel const& cancelled)
+std::vector<IndexedPoint> sortedInput(std::vector<Point> const& points, Steps& steps)
 {
+    // Converting and shuffling, two steps a point.
+    steps.phase(shuffled, 2 * points.size());
     std::vector<IndexedPoint> input;
     input.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i % cancelBatch == 0)
-            stopIfCancelled(cancelled);
+        steps.step();
         input.emplace_back(CgalPoint(points[i].getX(), points[i].getY()), static_cast<unsigned>(i));
     }
     if (input.empty())
@@ -151,14 +204,14 @@ std::vector<IndexedPoint> sortedInput(std::vector<Point> const& points, Cancel c
     boost::rand48 random;
     boost::random_number_generator<boost::rand48, Difference> generator(random);
     for (Iterator it = input.begin() + 1; it != input.end(); ++it) {
-        const Difference done = it - input.begin();
-        if (done % cancelBatch == 0)
-            stopIfCancelled(cancelled);
-        std::iter_swap(it, input.begin() + generator(done + 1));
+        steps.step();
+        std::iter_swap(it, input.begin() + generator(it - input.begin() + 1));
     }
 
-    // CGAL's rounds for the plane: the first quarter sorted first, down to 16 points.
-    CGAL::Multiscale_sort<HilbertSort>(HilbertSort(cancelled), 16, 0.25)(input.begin(), input.end());
+    // CGAL's rounds for the plane: the first quarter sorted first, down to 16 points. Each point is sorted
+    // in one round, but for the last few.
+    steps.phase(sorted, input.size());
+    CGAL::Multiscale_sort<HilbertSort>(HilbertSort(steps), 16, 0.25)(input.begin(), input.end());
     return input;
 }
 
@@ -167,16 +220,16 @@ std::vector<IndexedPoint> sortedInput(std::vector<Point> const& points, Cancel c
 template<class Tr>
 std::vector<typename Tr::Vertex_handle> insertPoints(Tr& tr, std::vector<Point> const& points,
                                                      bool keepHandles, std::vector<unsigned>& mergedInto,
-                                                     Cancel const& cancelled)
+                                                     int end, Steps& steps)
 {
     using Handle = typename Tr::Vertex_handle;
     std::vector<Handle> handles(keepHandles ? points.size() : 0);
     std::vector<std::pair<unsigned, Handle>> repeated;
     typename Tr::Face_handle hint;
-    const std::vector<IndexedPoint> input = sortedInput(points, cancelled);
-    CancelPoll poll(cancelled);
+    const std::vector<IndexedPoint> input = sortedInput(points, steps);
+    steps.phase(end, input.size());
     for (IndexedPoint const& p : input) {
-        poll.step();
+        steps.step();
         Handle v = tr.insert(p.first, hint);
         int& index = v->info().index;
         if (index < 0) {
@@ -205,26 +258,26 @@ std::vector<typename Tr::Vertex_handle> insertPoints(Tr& tr, std::vector<Point> 
 // plain triangulation creates none, and skips the pass over its vertices) and copies out.
 template<class Tr>
 void copyResult(Tr& tr, std::size_t inputCount, int count, bool pointsAdded, TriangulationOutput& output,
-                Cancel const& cancelled)
+                Steps& steps)
 {
     std::size_t nextIndex = inputCount;
-    CancelPoll vertices(cancelled);
+    const std::size_t faces = tr.number_of_faces();
+    steps.phase(100, (pointsAdded ? tr.number_of_vertices() : 0) + faces);
     for (auto v = tr.finite_vertices_begin(); pointsAdded && v != tr.finite_vertices_end(); ++v) {
-        vertices.step();
+        steps.step();
         if (v->info().index < 0) {
             v->info().index = static_cast<int>(nextIndex++);
             output.addedPoints.emplace_back(v->point().x(), v->point().y());
         }
     }
 
-    stopIfCancelled(cancelled);
+    steps.stopIfCancelled();
     // Reserved, not resized: the kept faces come in the order of their numbers, and filling the arrays
     // once with zeros first would take long without a look at the flag.
     output.triangles.reserve(count);
     output.neighbors.reserve(count);
-    CancelPoll poll(cancelled);
     for (auto f = tr.finite_faces_begin(); f != tr.finite_faces_end(); ++f) {
-        poll.step();
+        steps.step();
         if (f->info().id < 0)
             continue;
         auto& triangle = output.triangles.emplace_back();
@@ -237,47 +290,47 @@ void copyResult(Tr& tr, std::size_t inputCount, int count, bool pointsAdded, Tri
     }
 }
 
-void triangulateDelaunay(std::vector<Point> const& points, TriangulationOutput& output,
-                         Cancel const& cancelled)
+void triangulateDelaunay(std::vector<Point> const& points, TriangulationOutput& output, Steps& steps)
 {
     Dt dt;
-    insertPoints(dt, points, false, output.mergedInto, cancelled);
-    stopIfCancelled(cancelled);
+    insertPoints(dt, points, false, output.mergedInto, inserted, steps);
+    steps.stopIfCancelled();
     if (dt.dimension() < 2)
         return;
     // Numbering the faces of a large triangulation takes a good part of a second: it looks at the flag too.
-    CancelPoll poll(cancelled);
+    steps.phase(numbered, dt.number_of_faces());
     int count = 0;
     for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f) {
-        poll.step();
+        steps.step();
         f->info().id = count++;
     }
-    copyResult(dt, points.size(), count, false, output, cancelled);
+    copyResult(dt, points.size(), count, false, output, steps);
 }
 
 void triangulateConstrained(std::vector<Point> const& points,
                             std::vector<std::pair<unsigned, unsigned>> const& segments, bool conforming,
-                            TriangulationOutput& output, Cancel const& cancelled)
+                            TriangulationOutput& output, Steps& steps)
 {
     Cdt cdt;
-    auto handles = insertPoints(cdt, points, true, output.mergedInto, cancelled);
-    CancelPoll poll(cancelled);
+    auto handles = insertPoints(cdt, points, true, output.mergedInto, constrainedInserted, steps);
+    steps.phase(segmentsInserted, segments.size());
     for (auto const& s : segments) {
-        poll.step();
+        steps.step();
         if (handles[s.first] != handles[s.second])
             cdt.insert_constraint(handles[s.first], handles[s.second]);
     }
-    stopIfCancelled(cancelled);
+    steps.stopIfCancelled();
     if (conforming)
         CGAL::make_conforming_Delaunay_2(cdt);
-    stopIfCancelled(cancelled);
+    steps.stopIfCancelled();
     if (cdt.dimension() < 2)
         return;
 
     // Without holes or a convex hull switch, whatever is reachable from the outside without crossing
-    // a segment is outside; nested rings therefore keep their inside.
+    // a segment is outside; nested rings therefore keep their inside. Three passes over the faces.
+    steps.phase(numbered, 3 * static_cast<std::size_t>(cdt.number_of_faces()));
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
-        poll.step();
+        steps.step();
         f->info().id = 0;
     }
     std::vector<Cdt::Face_handle> stack;
@@ -288,7 +341,7 @@ void triangulateConstrained(std::vector<Point> const& points,
         stack.push_back(circulator);
     } while (++circulator != done);
     while (!stack.empty()) {
-        poll.step();
+        steps.step();
         Cdt::Face_handle f = stack.back();
         stack.pop_back();
         for (int k = 0; k < 3; ++k) {
@@ -303,39 +356,54 @@ void triangulateConstrained(std::vector<Point> const& points,
     }
     int count = 0;
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-        poll.step();
+        steps.step();
         if (f->info().id >= 0)
             f->info().id = count++;
     }
-    copyResult(cdt, points.size(), count, true, output, cancelled);
+    copyResult(cdt, points.size(), count, true, output, steps);
 }
 
 } // namespace
 
-bool triangulate(TriangulationMode mode, std::vector<Point> const& points,
-                 std::vector<std::pair<unsigned, unsigned>> const& segments, TriangulationOutput& output,
-                 Cancel const& cancelled)
+TriangulationResult triangulate(TriangulationMode mode, std::vector<Point> const& points,
+                                std::vector<std::pair<unsigned, unsigned>> const& segments,
+                                TriangulationOutput& output, Cancel const& cancelled,
+                                std::atomic<int>* percent)
 {
     output = TriangulationOutput();
+    if (percent)
+        percent->store(0, std::memory_order_relaxed);
     if (points.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return false;
+        return TriangulationResult::Failed;
+    Steps steps(cancelled, percent);
+    TriangulationResult result = TriangulationResult::Failed;
     try {
         switch (mode) {
         case TriangulationMode::Delaunay:
-            triangulateDelaunay(points, output, cancelled);
+            triangulateDelaunay(points, output, steps);
             break;
         case TriangulationMode::Constrained:
-            triangulateConstrained(points, segments, false, output, cancelled);
+            triangulateConstrained(points, segments, false, output, steps);
             break;
         case TriangulationMode::Conforming:
-            triangulateConstrained(points, segments, true, output, cancelled);
+            triangulateConstrained(points, segments, true, output, steps);
             break;
         }
+        // Points that span no area end early.
+        steps.phase(100, 0);
+        steps.finish();
+        return TriangulationResult::Done;
+    } catch (std::bad_alloc const&) {
+        result = TriangulationResult::OutOfMemory;
+    } catch (Cancelled const&) {
+        result = TriangulationResult::Cancelled;
     } catch (...) {
-        output = TriangulationOutput();
-        return false;
+        // The geometry library's own exceptions: a failed precondition or assertion.
+        result = TriangulationResult::Failed;
     }
-    return true;
+    // Emptied with its memory given back: the caller may want it.
+    output = TriangulationOutput();
+    return result;
 }
 
 } // namespace Pelko::Corvex::detail

@@ -5,6 +5,7 @@
 #include <corvex/point.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -27,11 +28,23 @@ struct TriangulationOutput
     std::vector<unsigned> mergedInto;
 };
 
+enum class TriangulationResult {
+    Done,
+    // The triangulator failed (the geometry library threw), or there are more points than it numbers.
+    Failed,
+    // cancelled() said true.
+    Cancelled,
+    // Memory ran out on the way.
+    OutOfMemory,
+};
+
 // Segment indices must be below points.size() and the points finite; a segment between coincident points
-// is dropped. Returns false when the triangulator failed or cancelled() said true (asked every few
-// thousand steps); the output is then empty. An empty cancelled never cancels.
-bool triangulate(TriangulationMode mode, std::vector<Point> const& points,
-                 std::vector<std::pair<unsigned, unsigned>> const& segments, TriangulationOutput& output,
-                 std::function<bool()> const& cancelled = {});
+// is dropped. cancelled() is asked every few thousand steps; an empty one never cancels. percent, where
+// given, is raised from 0 to 100 by the share of the work done, at the same steps (only ever raised: it
+// may start above 0). The output is empty unless the result is Done.
+TriangulationResult triangulate(TriangulationMode mode, std::vector<Point> const& points,
+                                std::vector<std::pair<unsigned, unsigned>> const& segments,
+                                TriangulationOutput& output, std::function<bool()> const& cancelled = {},
+                                std::atomic<int>* percent = nullptr);
 
 } // namespace Pelko::Corvex::detail

@@ -6,12 +6,61 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <random>
 #include <set>
 
 using namespace Pelko::Corvex;
+
+namespace {
+
+// Allocations left before operator new throws once, as when memory runs out for one large block while
+// smaller ones still find room; negative: unbounded.
+std::atomic<long> allocationsLeft { -1 };
+
+void* allocate(std::size_t size)
+{
+    if (allocationsLeft == 0) {
+        allocationsLeft = -1;
+        throw std::bad_alloc();
+    }
+    if (allocationsLeft > 0)
+        --allocationsLeft;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -528,6 +577,144 @@ TEST(Delaunay, CancelAnsweredWhileTheFacesAreNumbered)
         EXPECT_LE(build(scattered, at, &left), at + 1);
         EXPECT_EQ(left, 0u);
     }
+}
+
+TEST(Delaunay, MemoryRunOutIsToldApart)
+{
+    // Scattered points with a repeated one, so that the merge runs too, and a ring for the constrained
+    // builds.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(0, 100);
+    std::vector<Point3D> points;
+    for (int i = 0; i < 300; ++i)
+        points.emplace_back(coordinate(random), coordinate(random), i);
+    points.push_back(points[7]);
+    const std::vector<std::vector<unsigned>> ring { { 0, 1, 2, 0 } };
+    // Built once before, so that the build replaces its triangles.
+    auto prepared = [&] {
+        auto delaunay = std::make_unique<Delaunay>(points);
+        delaunay->addConstrainLine(ring);
+        delaunay->buildDelaunayTriangulation(Delaunay::PlainDelaunay);
+        return delaunay;
+    };
+    for (auto type :
+         { Delaunay::PlainDelaunay, Delaunay::ConstrainedDelaunay, Delaunay::ConformingDelaunay }) {
+        SCOPED_TRACE(type);
+        const auto whole = prepared();
+        const long unbounded = std::numeric_limits<long>::max();
+        allocationsLeft = unbounded;
+        const Delaunay::Outcome built = whole->buildDelaunayTriangulation(type);
+        const long allocations = unbounded - allocationsLeft;
+        allocationsLeft = -1;
+        ASSERT_EQ(built, Delaunay::Outcome::Built);
+        auto const* expected = whole->getDelaunayTriangulation();
+        ASSERT_GT(expected->triangleCount, 0u);
+
+        // Failing at the n-th allocation, for n over the whole build: the triangles of the whole build, or
+        // memory run out with no triangles and the points as they were, never a build that merely found
+        // no triangle.
+        int ranOut = 0;
+        for (long n = 0; n < allocations; n += 1 + n / 20) {
+            const auto capped = prepared();
+            auto const* t = capped->getDelaunayTriangulation();
+            const std::size_t before = t->points.size();
+            allocationsLeft = n;
+            const Delaunay::Outcome outcome = capped->buildDelaunayTriangulation(type);
+            allocationsLeft = -1;
+            if (outcome == Delaunay::Outcome::Built) {
+                EXPECT_EQ(t->triangles, expected->triangles) << n;
+                EXPECT_EQ(t->points.size(), expected->points.size()) << n;
+                continue;
+            }
+            ASSERT_EQ(outcome, Delaunay::Outcome::OutOfMemory) << n;
+            ++ranOut;
+            EXPECT_EQ(capped->getTriangleCount(), 0u);
+            EXPECT_TRUE(t->triangles.empty());
+            EXPECT_TRUE(t->neighbors.empty());
+            EXPECT_EQ(t->points.size(), before);
+            EXPECT_EQ(t->heights.size(), before);
+            // Memory back, the same build goes through.
+            EXPECT_EQ(capped->buildDelaunayTriangulation(type), Delaunay::Outcome::Built);
+            EXPECT_EQ(t->triangles, expected->triangles);
+        }
+        EXPECT_GT(ranOut, 10);
+    }
+    // The merge after the triangulation may run out of memory too (its allocations come last): the points
+    // then stay as they were.
+    Delaunay merged(points);
+    const long unbounded = std::numeric_limits<long>::max();
+    allocationsLeft = unbounded;
+    ASSERT_EQ(merged.buildDelaunayTriangulation(Delaunay::PlainDelaunay), Delaunay::Outcome::Built);
+    const long allocations = unbounded - allocationsLeft;
+    allocationsLeft = -1;
+    int ranOut = 0;
+    for (long n = allocations - 12; n < allocations; ++n) {
+        Delaunay fresh(points);
+        allocationsLeft = n;
+        const Delaunay::Outcome outcome = fresh.buildDelaunayTriangulation(Delaunay::PlainDelaunay);
+        allocationsLeft = -1;
+        ASSERT_TRUE(outcome == Delaunay::Outcome::OutOfMemory || outcome == Delaunay::Outcome::Built) << n;
+        const std::size_t kept = outcome == Delaunay::Outcome::Built ? points.size() - 1 : points.size();
+        EXPECT_EQ(fresh.getDelaunayTriangulation()->points.size(), kept);
+        EXPECT_EQ(fresh.getDelaunayTriangulation()->heights.size(), kept);
+        ranOut += outcome == Delaunay::Outcome::OutOfMemory;
+    }
+    EXPECT_EQ(ranOut, 12);
+
+    // What is no memory fault is still told as it was: points that make no triangle.
+    Delaunay line(std::vector<Point> { { 0, 0 }, { 1, 1 }, { 2, 2 } });
+    EXPECT_EQ(line.buildDelaunayTriangulation(0), Delaunay::Outcome::Built);
+    EXPECT_EQ(line.getTriangleCount(), 0u);
+    line.addPoints({ Point(std::numeric_limits<double>::quiet_NaN(), 0) });
+    EXPECT_EQ(line.buildDelaunayTriangulation(0), Delaunay::Outcome::Refused);
+}
+
+TEST(Delaunay, ProgressFollowsTheWork)
+{
+    // Scattered points and points all at one place (no face at all): the percent is seen at every look at
+    // the flag, rising through the build and never back, and reads 100 at its end.
+    constexpr int count = 100000;
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    std::vector<Point> scattered;
+    for (int i = 0; i < count; ++i)
+        scattered.emplace_back(coordinate(random), coordinate(random));
+    for (auto const& points : { scattered, std::vector<Point>(count, Point(7, 3)) }) {
+        std::atomic<int> percent { -1 };
+        std::vector<int> seen;
+        Delaunay delaunay(points);
+        const Delaunay::Outcome outcome = delaunay.buildDelaunayTriangulation(
+            Delaunay::PlainDelaunay,
+            [&] {
+                seen.push_back(percent.load());
+                return false;
+            },
+            &percent);
+        EXPECT_EQ(outcome, Delaunay::Outcome::Built);
+        EXPECT_EQ(percent.load(), 100);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GE(seen.front(), 0);
+        EXPECT_LE(seen.back(), 100);
+        if (delaunay.getTriangleCount() == 0)
+            continue;
+        // Through the sort, the insertions and the copy, not at one place: a million points once held the
+        // bar still for seconds.
+        EXPECT_LT(seen.front(), 10);
+        EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 50u);
+        // Every look raises it by a few percent at most.
+        for (std::size_t k = 1; k < seen.size(); ++k)
+            EXPECT_LE(seen[k] - seen[k - 1], 5) << k;
+    }
+
+    // A cancelled build ends at 100 as well; the percent is only ever raised, even where it held more.
+    std::atomic<int> percent { 0 };
+    int looks = 0;
+    Delaunay cancelled(scattered);
+    EXPECT_EQ(cancelled.buildDelaunayTriangulation(
+                  Delaunay::PlainDelaunay, [&] { return ++looks > 40; }, &percent),
+              Delaunay::Outcome::Cancelled);
+    EXPECT_EQ(percent.load(), 100);
 }
 
 TEST(Delaunay, Delaunay25DAndTerrain)

@@ -59,15 +59,34 @@ public:
     void addConstrainLine(std::vector<std::vector<unsigned>> const& constrainLines);
     void addPointsHeight(std::vector<double> const& heights);
 
-    // Replaces the triangles of any earlier build. Non-finite points, fewer than three distinct
-    // points, an unknown type or (types 1 to 3) a constraint index past the points give no triangles.
-    void buildDelaunayTriangulation(DelaunayType type);
-    void buildDelaunayTriangulation(int type);
-    // The same, stopping within a few thousand insertions once *cancelled is set: a cancelled build leaves
-    // no triangles and the points as they were. cancelled may be null.
-    void buildDelaunayTriangulation(DelaunayType type, std::atomic<bool> const* cancelled);
+    // What a build came to.
+    enum class Outcome {
+        // Triangulated; no triangles where the points span no area (fewer than three distinct points, or
+        // all on one line).
+        Built,
+        // A point that is not finite, an unknown type or (types 1 to 3) a constraint index past the points:
+        // no triangles.
+        Refused,
+        // The triangulator failed: no triangles.
+        Failed,
+        // No triangles, and the points as they were.
+        Cancelled,
+        // Memory ran out on the way: no triangles, and the points as they were.
+        OutOfMemory,
+    };
+
+    // Replaces the triangles of any earlier build; exactly coincident points are merged unless the build
+    // was cancelled or ran out of memory.
+    Outcome buildDelaunayTriangulation(DelaunayType type);
+    Outcome buildDelaunayTriangulation(int type);
+    // The same, stopping within a few thousand insertions once *cancelled is set. cancelled may be null.
+    // percent, where given, goes from 0 to 100 by the share of the work done, at the same steps as the
+    // flag is looked at, and never back; it reads 100 once the build has ended, whatever its outcome.
+    Outcome buildDelaunayTriangulation(DelaunayType type, std::atomic<bool> const* cancelled,
+                                       std::atomic<int>* percent = nullptr);
     // The same, asking isCancelled where the flag would be looked at; an empty function never cancels.
-    void buildDelaunayTriangulation(DelaunayType type, std::function<bool()> const& isCancelled);
+    Outcome buildDelaunayTriangulation(DelaunayType type, std::function<bool()> const& isCancelled,
+                                       std::atomic<int>* percent = nullptr);
 
     unsigned getTriangleCount() const;
     // Out of range: zero vertices and ok false. ok may be null.
