@@ -220,12 +220,12 @@ void TinGeneratorPrivate::CancelFlag::report(int percent)
     // Only the writer's thread writes it.
     if (percent > m_job.writerPercent.load(std::memory_order_relaxed))
         m_job.writerPercent.store(std::min(percent, 100), std::memory_order_relaxed);
-    m_job.writerCalled();
+    m_job.calledBack();
 }
 
 bool TinGeneratorPrivate::CancelFlag::isCancelled() const
 {
-    m_job.writerCalled();
+    m_job.calledBack();
     return m_job.cancelled;
 }
 
@@ -507,9 +507,11 @@ DatData::DatData(const QString& inputPath, const QString& outputPath)
 
 int DatData::progress() const
 {
-    // The reader's count passes 100 at its final read.
-    return shown(static_cast<int>(writerPercent.load(std::memory_order_relaxed) * 0.2
-                                  + std::min(m_reader.progress(), 100) * 0.8));
+    // The reader's count passes 100 at its final read. Each part only rises, so the bar never goes back.
+    const int read = std::clamp(m_reader.progress(), 0, 100);
+    const int triangulated = m_triangulated.load(std::memory_order_relaxed);
+    const int written = writerPercent.load(std::memory_order_relaxed);
+    return shown((readShare * read + triangulationShare * triangulated + writeShare * written) / 100);
 }
 
 bool DatData::generate()
@@ -523,9 +525,26 @@ bool DatData::generate()
     if (cancelled)
         return false;
     Delaunay delaunay(m_reader.points());
-    delaunay.buildDelaunayTriangulation(Delaunay::PlainDelaunay, &cancelled);
+    const Delaunay::Outcome outcome = delaunay.buildDelaunayTriangulation(
+        Delaunay::PlainDelaunay,
+        [this] {
+            calledBack();
+            return cancelled.load();
+        },
+        &m_triangulated);
     if (cancelled)
         return false;
+    switch (outcome) {
+    case Delaunay::Outcome::OutOfMemory:
+        memoryRanOut();
+        return false;
+    case Delaunay::Outcome::Failed:
+        message = QCoreApplication::translate("TinDialog", "The points of %1 could not be triangulated.")
+                      .arg(native(inputPath));
+        return false;
+    default:
+        break;
+    }
     if (delaunay.getTriangleCount() == 0) {
         message = QCoreApplication::translate("TinDialog",
                                               "The points of %1 make no triangle: there are fewer than three "

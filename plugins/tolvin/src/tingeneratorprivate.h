@@ -80,9 +80,9 @@ protected:
         TinGeneratorPrivate& m_job;
     };
 
-    // Called on the generator's thread each time a writer reports or asks whether the run is cancelled,
-    // while work remains.
-    virtual void writerCalled() const { }
+    // Called on the generator's thread each time the work (a writer, the triangulation) reports or asks
+    // whether the run is cancelled, while work remains.
+    virtual void calledBack() const { }
     // What progress() shows: share (0 to 100 of the run) while work remains, held below 100 until done.
     int shown(int share) const;
 
@@ -138,14 +138,21 @@ private:
 class DatData : public TinGeneratorPrivate
 {
 public:
+    // The shares of the bar, by the time each part of a run of a million points takes: reading the points,
+    // triangulating them and writing the TIN (its rows, index and border, and the commit).
+    static constexpr int readShare = 12;
+    static constexpr int triangulationShare = 17;
+    static constexpr int writeShare = 100 - readShare - triangulationShare;
+
     DatData(const QString& inputPath, const QString& outputPath);
 
-    // Reading weighs 80, writing 20.
     int progress() const override;
     bool generate() override;
 
 private:
     CassPointReader m_reader;
+    // The triangulation's percent, 0 to 100.
+    std::atomic<int> m_triangulated { 0 };
 };
 
 } // namespace Zemko::Trelvin

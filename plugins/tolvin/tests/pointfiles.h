@@ -52,6 +52,15 @@ inline bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// What a point file's bar shows once its writer has reached the percent given, the points read and
+// triangulated.
+inline int pointFileBar(int writerPercent)
+{
+    using Zemko::Trelvin::DatData;
+    return (100 * (DatData::readShare + DatData::triangulationShare) + DatData::writeShare * writerPercent)
+        / 100;
+}
+
 // Waits, without turning the event loop (so no finish is handled meanwhile), until the job reports
 // more than the given percent or its thread has ended.
 inline bool waitForProgress(const QThread& thread, const Zemko::Trelvin::TinGeneratorPrivate& job,

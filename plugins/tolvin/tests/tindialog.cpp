@@ -555,10 +555,10 @@ void TinDialogTest::rejectDuringRunLeavesNoTarget()
     QVERIFY(!generateButton()->isEnabled());
     QVERIFY(!button("selectData")->isEnabled());
 
-    // Once the writer has begun (reading weighs 80), the new TIN is written beside the target, which is
+    // Once the writer has begun, the new TIN is written beside the target, which is
     // not there until it is complete. A run that ends meanwhile has its finish queued, which must come to
     // nothing after the reject.
-    QVERIFY(waitForProgress(*generator, *generator->job(), 80));
+    QVERIFY(waitForProgress(*generator, *generator->job(), pointFileBar(0)));
     QVERIFY(!beside(target).isEmpty() || generator->isFinished());
     QVERIFY(!QFile::exists(target) || generator->isFinished());
     m_dialog->reject();
@@ -581,7 +581,7 @@ void TinDialogTest::rejectDuringRunKeepsOldTin()
     QVERIFY(generator);
     QCOMPARE(m_prompter->boxes.size(), 1);
     QCOMPARE(m_prompter->boxes.at(0).kind, QStringLiteral("question"));
-    QVERIFY(waitForProgress(*generator, *generator->job(), 80));
+    QVERIFY(waitForProgress(*generator, *generator->job(), pointFileBar(0)));
     QCOMPARE(readAll(target), before);
     m_dialog->reject();
     QTRY_VERIFY_WITH_TIMEOUT(generator.isNull(), 120000);
@@ -614,7 +614,7 @@ void TinDialogTest::quitWhileWritingLeavesNoTarget()
     const QString target = largeTarget();
     QPointer<TinGenerator> generator = startLargeRun(100000);
     QVERIFY(generator);
-    QVERIFY(waitForProgress(*generator, *generator->job(), 80));
+    QVERIFY(waitForProgress(*generator, *generator->job(), pointFileBar(0)));
     QVERIFY(!generator->isFinished());
     if (rejected)
         m_dialog->reject();

@@ -166,24 +166,28 @@ bool writeCrossingFaces(const QString& path, int count)
     return writeText(path, drawing + "0\nENDSEC\n0\nEOF\n");
 }
 
-// A job that sees every call its writer makes: each report and each look at the cancel flag. What the
-// bar would show there, work still remaining, goes into shown, a value once.
+// A job that sees every call its work makes (the triangulation, the writer): each report and each look at
+// the cancel flag. What the bar would show there, work still remaining, goes into shown, a value once, and
+// into unwritten too until the writer reports.
 template<class Job> class Watched : public Job
 {
 public:
     using Job::Job;
     mutable std::vector<int> shown;
+    mutable std::vector<int> unwritten;
     mutable int calls = 0;
     // Called with the bar's value at each call; the run is cancelled once it gives true.
     std::function<bool(int)> cancelAt;
 
 protected:
-    void writerCalled() const override
+    void calledBack() const override
     {
         ++calls;
         const int value = this->progress();
         if (shown.empty() || shown.back() != value)
             shown.push_back(value);
+        if (this->writerPercent == 0 && (unwritten.empty() || unwritten.back() != value))
+            unwritten.push_back(value);
         if (cancelAt && cancelAt(value))
             const_cast<Watched*>(this)->cancelled = true;
     }
@@ -453,11 +457,12 @@ void TinGeneratorTest::cancelStopsAtOnce_data()
     QTest::addColumn<int>("cancelAbove");
     // Milliseconds to wait before the cancel once the percent is reached.
     QTest::addColumn<int>("settle");
-    // Reading the points weighs 80, writing 20; a drawing's percent is its lines read.
-    QTest::newRow("reading points") << "large.dat" << 100000 << 5 << 0;
-    // A million points take seconds to triangulate; the reader lets its text go before that begins.
-    QTest::newRow("triangulating") << "large.dat" << 1000000 << 79 << 200;
-    QTest::newRow("writing") << "large.dat" << 100000 << 80 << 0;
+    // The bar follows reading the points, triangulating them and writing the TIN; a drawing's percent is
+    // its lines read.
+    QTest::newRow("reading points") << "large.dat" << 100000 << DatData::readShare / 2 << 0;
+    // A million points take a while to triangulate; the reader lets its text go before that begins.
+    QTest::newRow("triangulating") << "large.dat" << 1000000 << DatData::readShare + 1 << 0;
+    QTest::newRow("writing") << "large.dat" << 100000 << pointFileBar(0) << 0;
     QTest::newRow("reading a drawing") << "large.dxf" << 0 << 5 << 0;
 }
 
@@ -608,11 +613,11 @@ void TinGeneratorTest::pointsOnALineAndOneOff()
     const QString faults = tinBorderFaults(m_folder->path());
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
 
-    // A cancel once every row is written, while the border is walked, ends the run at once. Reading
-    // weighs 80, the rows and their index 60 of the writer's 20.
+    // A cancel once every row is written, while the border is walked, ends the run at once. The rows and
+    // their index weigh 60 of the writer's 100.
     TinGenerator generator(data, target);
     generator.start();
-    QVERIFY(waitForProgress(generator, *generator.job(), 91));
+    QVERIFY(waitForProgress(generator, *generator.job(), pointFileBar(60) - 1));
     CpuTimer sinceCancel;
     sinceCancel.start();
     generator.cancel();
@@ -721,8 +726,8 @@ void TinGeneratorTest::cancelWhileWritingKeepsOldTin()
     {
         TinGenerator generator(data, target);
         generator.start();
-        // Reading weighs 80: the new TIN is being written beside the old one.
-        QVERIFY(waitForProgress(generator, *generator.job(), 80));
+        // The new TIN is being written beside the old one.
+        QVERIFY(waitForProgress(generator, *generator.job(), pointFileBar(0)));
         QCOMPARE(readAll(target), before);
         generator.cancel();
         QVERIFY(generator.wait(120000));
@@ -764,7 +769,7 @@ void TinGeneratorTest::newTinIsNoMoreReadableThanTheOld()
     TinGenerator generator(data, target);
     generator.start();
     // While the new TIN is written it already has the old one's owner, group and mode.
-    QVERIFY(waitForProgress(generator, *generator.job(), 80));
+    QVERIFY(waitForProgress(generator, *generator.job(), pointFileBar(0)));
     // The new TIN (and its journal, where there is one, which takes no set-group bit).
     const QStringList writing = beside(target);
     QVERIFY(!writing.isEmpty());
@@ -1449,6 +1454,12 @@ void TinGeneratorTest::barNeverFullWhileWorkRemains()
     }
     // The drawing's bar moved past its lines read while the rest was written.
     QVERIFY(fromDrawing.shown.back() > borderBegins);
+    // The points' bar moved through the triangulation, where it once stood still from the last point read
+    // to the first row written.
+    const auto triangulating
+        = std::count_if(fromPoints.unwritten.begin(), fromPoints.unwritten.end(),
+                        [](int shown) { return shown > DatData::readShare && shown < pointFileBar(0); });
+    QVERIFY2(triangulating >= 5, qPrintable(QString::number(triangulating)));
     // The border of faces that cross goes round crossings, not along their edges only, which the check
     // at the end of the test takes for a fault.
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("crossing.qvr"))));
@@ -1554,13 +1565,36 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
     QVERIFY(beside(target).isEmpty());
     QCOMPARE(readAll(target), grown);
 
+    // Memory running out while the points are triangulated, once they are read: the run says so, where it
+    // once said that the points make no triangle.
+    {
+        Watched<DatData> job(points, target);
+        job.cancelAt = [](int shown) {
+            if (shown >= DatData::readShare)
+                starved = true;
+            return false;
+        };
+        auto fed = qScopeGuard([] { starved = false; });
+        QVERIFY(!job.generate());
+        starved = false;
+        QCOMPARE(
+            job.message,
+            QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was written to %2, "
+                           "and a TIN already there is kept as it was.")
+                .arg(points, target));
+        // Not even the rows were begun.
+        QVERIFY(job.progress() <= pointFileBar(0));
+    }
+    QVERIFY(beside(target).isEmpty());
+    QCOMPARE(readAll(target), grown);
+
     // Memory running out as the triangulation's border is walked: the write stops there, where it once
     // stored the rows with no border and called the run a success.
     {
         Watched<DatData> job(points, target);
-        // Rows and index weigh 60 of the writer's 100, the writer a fifth of the bar after the reading.
+        // Rows and index weigh 60 of the writer's 100.
         job.cancelAt = [](int shown) {
-            if (shown >= 80 + 60 / 5)
+            if (shown >= pointFileBar(60))
                 starved = true;
             return false;
         };
