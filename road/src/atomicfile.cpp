@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct AtomicFile::Data
     int attributeError = 0;
     // errno behind the last error given.
     int error = 0;
+    // What open found of killed saves and kept.
+    std::vector<std::string> leftovers;
 };
 
 namespace {
@@ -100,11 +104,41 @@ size_t nameLimit(const std::string& target)
     return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
 }
 
-// The name of the target's temporary file number count of the process pid.
+// The target's name with ".~", the process id and the number, cut to the limit where it would pass it:
+// how temporary names were made before a cut name carried its digest. Such a name may belong to any
+// target sharing its first bytes.
+std::string undigestedName(const std::string& target, const std::string& pid, const std::string& count,
+                           size_t limit)
+{
+    return withSuffix(target, ".~" + pid + "." + count, limit);
+}
+
+// FNV-1a of the file's whole name, in 16 hexadecimal digits: what a cut name keeps of the rest.
+std::string nameDigest(const std::string& target)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (size_t i = nameStart(target); i < target.size(); ++i) {
+        hash ^= static_cast<unsigned char>(target[i]);
+        hash *= 1099511628211ull;
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string digest(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        digest[static_cast<size_t>(i)] = digits[hash & 15];
+    return digest;
+}
+
+// The name of the target's temporary file number count of the process pid: the target's whole name with
+// ".~", the process id and the number. Where that would pass the limit, the name is cut and carries the
+// digest of the whole name before the process id, so that a later save of the target still tells the
+// file for its own and another of a name sharing the first bytes does not.
 std::string temporaryName(const std::string& target, const std::string& pid, const std::string& count,
                           size_t limit)
 {
-    return withSuffix(target, ".~" + pid + "." + count, limit);
+    const std::string suffix = ".~" + pid + "." + count;
+    if (target.size() - nameStart(target) + suffix.size() <= limit)
+        return target + suffix;
+    return withSuffix(target, ".~" + nameDigest(target) + "." + pid + "." + count, limit);
 }
 
 bool sameFile(const struct stat& one, const struct stat& other)
@@ -231,22 +265,41 @@ bool isPlainNumber(const std::string& text)
         && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Whether the name is exactly one a save of the target gives its temporary file, the target's whole name
-// in it. A name cut to the limit may be that of a save of any target sharing its first bytes, or a file
-// that only looks so: it is never taken for a leftover.
-bool isTemporaryName(const std::string& name, const std::string& target, size_t limit)
+enum class Leftover {
+    // No name a save of the target gives.
+    None,
+    // Exactly the name a save of the target gives its temporary file.
+    Ours,
+    // A name an earlier version gave a save of the target, cut to the limit: it may as well be a save's of
+    // any target sharing its first bytes, or a file that only looks so.
+    Perhaps,
+};
+
+// Whether the name is one a save of the target gives its temporary file: ".~", the process id and the
+// number at its end (with the digest before the id in a cut name), exactly as temporaryName makes them.
+Leftover leftoverKind(const std::string& name, const std::string& target, size_t limit)
 {
     const size_t dot = name.rfind('.');
-    const size_t mark = dot == std::string::npos || dot < 3 ? std::string::npos : name.rfind(".~", dot - 3);
-    if (mark == std::string::npos)
-        return false;
-    const std::string pid = name.substr(mark + 2, dot - mark - 2);
+    if (dot == std::string::npos || dot == 0)
+        return Leftover::None;
+    const size_t before = name.rfind('.', dot - 1);
+    if (before == std::string::npos)
+        return Leftover::None;
+    std::string pid = name.substr(before + 1, dot - before - 1);
+    if (!pid.empty() && pid[0] == '~')
+        pid.erase(0, 1);
     const std::string count = name.substr(dot + 1);
     if (!isPlainNumber(pid) || !isPlainNumber(count))
-        return false;
-    const std::string suffix = ".~" + pid + "." + count;
-    const std::string expected = temporaryName(target, pid, count, limit);
-    return expected == target + suffix && expected.compare(nameStart(expected), std::string::npos, name) == 0;
+        return Leftover::None;
+    const auto named = [&name](const std::string& path) {
+        return path.compare(nameStart(path), std::string::npos, name) == 0;
+    };
+    if (named(temporaryName(target, pid, count, limit)))
+        return Leftover::Ours;
+    const std::string undigested = undigestedName(target, pid, count, limit);
+    if (undigested != target + ".~" + pid + "." + count && named(undigested))
+        return Leftover::Perhaps;
+    return Leftover::None;
 }
 
 // A regular file of this user, not followed if a link.
@@ -256,59 +309,96 @@ bool isOwnFile(int folder, const char* name, struct stat& info)
         && info.st_uid == ::geteuid();
 }
 
-// Removes a temporary file that no save holds: its lock can be taken, and it is a regular file of this
-// user and the very file the name gives. A file of a save of this process is not even opened.
-void removeUnheld(int folder, const char* name)
+enum class Look {
+    // Removed.
+    Removed,
+    // Held by a save running, here or elsewhere, or not to be told: left alone.
+    Held,
+    // A regular file no save holds, but not removed (another user's, or not one it may be).
+    Unheld,
+};
+
+// Removes a temporary file that no save holds, where remove allows: its lock can be taken, and it is a
+// regular file of this user and the very file the name gives. A file of a save of this process is not
+// even opened, nor is anything but a regular file.
+Look removeUnheld(int folder, const char* name, bool remove)
 {
     HeldFiles& held = HeldFiles::instance();
     std::lock_guard<std::mutex> guard(held.mutex);
     struct stat info;
-    if (!isOwnFile(folder, name, info) || held.holds(info))
-        return;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+        || held.holds(info))
+        return Look::Held;
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return Look::Held;
     struct stat opened;
+    Look look = Look::Held;
     // The lock is held while the name goes.
-    if (lockFirstByte(fd, F_RDLCK) && ::fstat(fd, &opened) == 0 && isOwnFile(folder, name, info)
-        && sameFile(opened, info))
-        ::unlinkat(folder, name, 0);
+    if (lockFirstByte(fd, F_RDLCK) && ::fstat(fd, &opened) == 0 && sameFile(opened, info)) {
+        look = Look::Unheld;
+        if (remove && isOwnFile(folder, name, info) && sameFile(opened, info)
+            && ::unlinkat(folder, name, 0) == 0)
+            look = Look::Removed;
+    }
     ::close(fd);
+    return look;
 }
 
-// Removes what saves of the target that ended mid-way left behind: their temporary files, named
-// exactly as a save names them, and the companions of temporary files that are gone.
-void removeLeftovers(const std::string& target, size_t limit, const std::vector<std::string>& companions)
+// Removes what saves of the target that ended mid-way left behind: their temporary files, named exactly
+// as a save names them, and the companions of temporary files that are gone. Gives the names of the
+// files that may be such leftovers but stay: no save holds them, but they are another user's, or their
+// name, cut to the limit by an earlier version, may as well be a save's of another target.
+std::vector<std::string> removeLeftovers(const std::string& target, size_t limit,
+                                         const std::vector<std::string>& companions)
 {
+    std::vector<std::string> kept;
     DIR* folder = ::opendir(folderOf(target).c_str());
     if (!folder)
-        return;
+        return kept;
     // A target at the name limit may be named exactly like one of its temporary files; it is none.
     const std::string own = target.substr(nameStart(target));
     // A companion's fate waits on its temporary file's.
-    std::vector<std::pair<std::string, std::string>> found;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
+    std::vector<std::tuple<std::string, std::string, Leftover>> found;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder))
+        names.emplace_back(entry->d_name);
+    for (const std::string& name : names) {
         if (name == own)
             continue;
-        if (isTemporaryName(name, target, limit)) {
-            removeUnheld(::dirfd(folder), name.c_str());
+        const Leftover kind = leftoverKind(name, target, limit);
+        if (kind != Leftover::None) {
+            if (removeUnheld(::dirfd(folder), name.c_str(), kind == Leftover::Ours) == Look::Unheld)
+                kept.push_back(name);
             continue;
         }
         for (const std::string& suffix : companions) {
             const size_t base = name.size() > suffix.size() ? name.size() - suffix.size() : 0;
-            if (base > 0 && name.compare(base, std::string::npos, suffix) == 0
-                && name.compare(0, base, own) != 0 && isTemporaryName(name.substr(0, base), target, limit))
-                found.emplace_back(name, name.substr(0, base));
+            if (base == 0 || name.compare(base, std::string::npos, suffix) != 0
+                || name.compare(0, base, own) == 0)
+                continue;
+            const Leftover of = leftoverKind(name.substr(0, base), target, limit);
+            if (of != Leftover::None)
+                found.emplace_back(name, name.substr(0, base), of);
         }
     }
-    for (const auto& companion : found) {
+    for (const auto& [companion, temporary, kind] : found) {
         struct stat info;
-        if (::fstatat(::dirfd(folder), companion.second.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            && errno == ENOENT && isOwnFile(::dirfd(folder), companion.first.c_str(), info))
-            ::unlinkat(::dirfd(folder), companion.first.c_str(), 0);
+        const bool gone = ::fstatat(::dirfd(folder), temporary.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT;
+        const bool regular = ::fstatat(::dirfd(folder), companion.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode);
+        // Goes with its temporary file, or stays with it, where that is kept.
+        const bool besideKept = std::find(kept.begin(), kept.end(), temporary) != kept.end();
+        if (kind == Leftover::Ours && gone && isOwnFile(::dirfd(folder), companion.c_str(), info)
+            && ::unlinkat(::dirfd(folder), companion.c_str(), 0) == 0)
+            continue;
+        if (regular && (gone || besideKept))
+            kept.push_back(companion);
     }
     ::closedir(folder);
+    std::sort(kept.begin(), kept.end());
+    return kept;
 }
 
 struct Kept
@@ -551,7 +641,10 @@ SaveError AtomicFile::open()
     for (const std::string& suffix : d->companions)
         room = std::max(room, suffix.size());
     const size_t limit = nameLimit(d->target) - std::min(room, nameLimit(d->target));
-    removeLeftovers(d->target, limit, d->companions);
+    d->leftovers.clear();
+    const std::string folder = folderOf(d->target);
+    for (const std::string& name : removeLeftovers(d->target, limit, d->companions))
+        d->leftovers.push_back(folder == "/" ? "/" + name : folder + "/" + name);
     // A replacement starts private and takes the old file's owner, mode and attributes before any data
     // goes in.
     struct stat created;
@@ -667,6 +760,11 @@ void AtomicFile::release()
 std::string AtomicFile::resolve(const std::string& path)
 {
     return path.empty() ? std::string() : resolvedTarget(path);
+}
+
+const std::vector<std::string>& AtomicFile::keptLeftovers() const
+{
+    return d->leftovers;
 }
 
 int AtomicFile::systemError() const

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -658,6 +659,78 @@ TEST_F(Save, ACutTemporaryNameNeverRemovesAnotherFile)
     companions.cancel();
     const auto entries = FileWatch::entries(folder);
     EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
+
+    // They are named, as files that killed saves of this road may have left: each save finds those its
+    // own temporary names would have been cut to, with their companions, and none that a save holds.
+    const std::string heldName = std::string(255 - std::string(".~1.5").size(), 'r') + ".~1.5";
+    std::ofstream(path(heldName)) << "held";
+    const int holder = holdAsASave(path(heldName));
+    ASSERT_GE(holder, 0);
+    std::set<std::string> plain, journaled;
+    for (const std::string& name : expected) {
+        if (name.size() < 255 || name.compare(name.size() - 8, 8, "-journal") == 0)
+            journaled.insert(path(name));
+        else if (path(name) != road)
+            plain.insert(path(name));
+    }
+    ASSERT_EQ(plain.size(), 6u);
+    ASSERT_EQ(journaled.size(), 12u);
+    for (const auto& [suffixes, named] :
+         { std::make_pair(std::vector<std::string>(), plain),
+           std::make_pair(std::vector<std::string> { "-journal" }, journaled) }) {
+        AtomicFile looking(road, suffixes);
+        ASSERT_EQ(looking.open(), SaveError::None);
+        looking.cancel();
+        const std::vector<std::string>& kept = looking.keptLeftovers();
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+        EXPECT_EQ(std::set<std::string>(kept.begin(), kept.end()), named);
+    }
+    ::close(holder);
+}
+
+// A save killed mid-way leaves nothing that the next save of that file does not remove, whatever the
+// length of its name: where the temporary name is cut to the file system's limit, the digest of the
+// whole name in it still tells it for the file's own. Killed saves of names from 247 bytes on (245 with
+// 7-digit process ids) once left their files for good, and those of a writer keeping a journal beside
+// its file from 239.
+TEST_F(Save, KilledSavesOfLongNamesLeaveNothingBehind)
+{
+    std::vector<std::string> names;
+    for (size_t length = 225; length <= 255; ++length)
+        names.push_back(std::string(length - 4, 'r') + ".rod");
+    std::string wide;
+    while (wide.size() < 248)
+        wide += "\xc3\xa4"; // a-umlaut
+    names.push_back(wide + "x.rod");
+    for (const std::vector<std::string>& companions :
+         { std::vector<std::string>(), std::vector<std::string> { "-journal" } }) {
+        for (const std::string& name : names) {
+            const std::string road = path(name);
+            ASSERT_TRUE(saveRoad(road, 1.0));
+            const pid_t killed = ::fork();
+            if (killed == 0) {
+                AtomicFile file(road, companions);
+                if (file.open() == SaveError::None && file.write("<Road>", 6)) {
+                    for (const std::string& suffix : companions)
+                        std::ofstream(file.temporaryPath() + suffix) << "journal";
+                    ::kill(::getpid(), SIGKILL);
+                }
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_EQ(FileWatch::entries(folder).size(), 2u + companions.size()) << name.size();
+
+            AtomicFile next(road, companions);
+            ASSERT_EQ(next.open(), SaveError::None);
+            next.cancel();
+            EXPECT_TRUE(next.keptLeftovers().empty()) << name.size();
+            EXPECT_EQ(FileWatch::entries(folder), std::vector<std::string> { name })
+                << name.size() << " bytes, " << companions.size() << " companions";
+            std::remove(road.c_str());
+        }
+    }
 }
 
 // A save to a new path writes nothing there until the whole road is in place: a failed one leaves

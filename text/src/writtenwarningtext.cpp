@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+
+#include <stdlib.h>
+
 namespace Zemko::Trelvin {
 
 QString writtenFile(const QString& path)
@@ -14,12 +18,38 @@ QString writtenFile(const QString& path)
     return file.empty() ? path : QFile::decodeName(file.c_str());
 }
 
+QString cleanedPath(const QString& path)
+{
+    const QString absolute
+        = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    if (QDir::cleanPath(absolute) == absolute)
+        return QDir::toNativeSeparators(absolute);
+    // A folder before ".." may be a link, so only the folder resolved says where the file is; Qt's own
+    // file paths drop ".." by the letters.
+    QString folder = absolute;
+    QString name;
+    const int slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString last = absolute.mid(slash + 1);
+    if (last != QLatin1String(".") && last != QLatin1String("..")) {
+        folder = slash > 0 ? absolute.left(slash) : QStringLiteral("/");
+        name = last;
+    }
+    char* resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!resolved)
+        return QDir::toNativeSeparators(QDir::cleanPath(absolute));
+    QString cleaned = QFile::decodeName(resolved);
+    std::free(resolved);
+    if (!name.isEmpty())
+        cleaned += (cleaned.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+    return QDir::toNativeSeparators(cleaned);
+}
+
 QString pathAndLinkTarget(const QString& path, const QString& file)
 {
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
         return QDir::toNativeSeparators(path);
     return QCoreApplication::translate("WrittenWarningText", "%1 (a link to %2)")
-        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(file));
+        .arg(QDir::toNativeSeparators(path), cleanedPath(file));
 }
 
 QString writtenWarningText(Pelko::Road::SaveError outcome, int systemError, const QString& path)
@@ -38,7 +68,7 @@ QString writtenWarningText(Pelko::Road::SaveError outcome, int systemError, cons
                                            "%1 was written, but its folder %2 could not be synced, as it may "
                                            "be written but not read: a crash soon after may lose the new "
                                            "file. Saves into this folder go on without syncing it.")
-            .arg(file, QDir::toNativeSeparators(QFileInfo(writtenFile(path)).absolutePath()));
+            .arg(file, cleanedPath(QFileInfo(writtenFile(path)).absolutePath()));
     case Pelko::Road::SaveError::AttributesNotKept:
         return QCoreApplication::translate(
                    context,

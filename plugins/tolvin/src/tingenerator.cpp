@@ -100,6 +100,7 @@ void TinGenerator::run()
         d->succeeded = false;
         d->memoryRanOut();
     }
+    d->tellLeftovers();
     // At once, not when the generator goes: the dialog tells the outcome before that.
     if (!d->succeeded)
         d->discardOutput();

@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Pelko::Corvex::Delaunay;
 using Pelko::IO::DxfConversion;
@@ -159,7 +162,7 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
         const QString kind = beside == log ? QCoreApplication::translate("TinDialog", "write-ahead log")
                                            : QCoreApplication::translate("TinDialog", "journal");
         return QCoreApplication::translate("TinDialog", text)
-            .arg(pathAndLinkTarget(path, file), native(beside), kind, strange);
+            .arg(pathAndLinkTarget(path, file), cleanedPath(beside), kind, strange);
     }
     if (target.exists()) {
         if (isPendingLog(log))
@@ -170,7 +173,15 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
                        "that program, or open the TIN once with it and close it again, which writes the log "
                        "into the TIN, or remove the log to replace the TIN all the same. Nothing was "
                        "changed.")
-                .arg(native(file), native(log));
+                .arg(pathAndLinkTarget(path, file), cleanedPath(log));
+        // A file that cannot be read cannot be told for a TIN: the reason is the system's, not the file's.
+        if (target.isFile()) {
+            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return QCoreApplication::translate("TinDialog", "%1 cannot be read: %2. Nothing was changed.")
+                    .arg(pathAndLinkTarget(path, file), systemErrorText(errno));
+            ::close(fd);
+        }
         bool hotJournal = false;
         bool inUse = false;
         // Only a regular file is read: opening a FIFO would wait for a writer.
@@ -187,7 +198,7 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
                        "%1 is not replaced: beside it lies %2, the journal of a write to it that did not "
                        "end. Open it once with the program that wrote it, which rolls that write back, or "
                        "remove the journal to replace it all the same.")
-                .arg(native(file), native(journal));
+                .arg(pathAndLinkTarget(path, file), cleanedPath(journal));
         if (notATin)
             *notATin = true;
         return QCoreApplication::translate("TinDialog", "%1 is not a TIN database and is not replaced.")
@@ -199,14 +210,14 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
                    "%1 is not written: beside it lies %2, the write-ahead log of an earlier database of "
                    "that name, which would be played over the new TIN. Remove the log to write the TIN "
                    "there.")
-            .arg(native(path), native(log));
+            .arg(pathAndLinkTarget(path, file), cleanedPath(log));
     if (isPendingJournal(journal))
         return QCoreApplication::translate(
                    "TinDialog",
                    "%1 is not written: beside it lies %2, the journal of a write that did not end to an "
                    "earlier database of that name, which would be rolled back into the new TIN. Remove the "
                    "journal to write the TIN there.")
-            .arg(native(path), native(journal));
+            .arg(pathAndLinkTarget(path, file), cleanedPath(journal));
     return QString();
 }
 
@@ -254,8 +265,7 @@ bool TinGeneratorPrivate::createOutput()
         notATin();
         return false;
     default:
-        message = QCoreApplication::translate("TinDialog", "Cannot create the TIN database %1: %2.")
-                      .arg(native(outputPath), systemErrorText(output->systemError()));
+        message = cannotCreate(output->systemError());
         return false;
     }
     // The new TIN's name is longer than the target's, and SQLite must open it too.
@@ -278,6 +288,9 @@ bool TinGeneratorPrivate::createOutput()
                   .arg(longest > longer ? longest - longer : 0);
         return false;
     }
+    m_leftovers.clear();
+    for (const std::string& left : output->keptLeftovers())
+        m_leftovers << QFile::decodeName(left.c_str());
     m_output = std::move(output);
     return true;
 }
@@ -296,7 +309,8 @@ bool TinGeneratorPrivate::putInPlace()
         if (!cancelled)
             message = QCoreApplication::translate("TinDialog",
                                                   "The new TIN database cannot be put in place of %1: %2.")
-                          .arg(native(outputPath), systemErrorText(error));
+                          .arg(native(outputPath), systemErrorText(error))
+                + oldTinKept();
         return false;
     }
     m_output.reset();
@@ -321,11 +335,61 @@ void TinGeneratorPrivate::writeFailed()
         return;
     // The writers' connections note why the system refused a read or write.
     const int error = Zemko::Utility::Connection::lastSystemError();
-    message = error != 0
-        ? QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written: %2.")
-              .arg(native(outputPath), systemErrorText(error))
-        : QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written.")
-              .arg(native(outputPath));
+    message = (error != 0
+                   ? QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written: %2.")
+                         .arg(native(outputPath), systemErrorText(error))
+                   : QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written.")
+                         .arg(native(outputPath)))
+        + oldTinKept();
+}
+
+QString TinGeneratorPrivate::oldTinKept() const
+{
+    // The run fails before its rename: what is at the target is what was there.
+    const QString file = resolvedFile(outputPath);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return QString();
+    return QLatin1Char(' ')
+        + QCoreApplication::translate("TinDialog", "The TIN already there is kept as it was.");
+}
+
+QString TinGeneratorPrivate::cannotCreate(int error) const
+{
+    const QString file = resolvedFile(outputPath);
+    // A loop of links leads to no file and no folder.
+    if (file.isEmpty())
+        return QCoreApplication::translate("TinDialog", "Cannot create the TIN database %1: %2.")
+            .arg(native(outputPath), systemErrorText(error));
+    // The file there may not be written; otherwise its folder refused the new TIN's file.
+    if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return QCoreApplication::translate("TinDialog", "%1 cannot be written: %2. Nothing was changed.")
+            .arg(pathAndLinkTarget(outputPath, file), systemErrorText(error));
+    return QCoreApplication::translate("TinDialog", "Cannot create the TIN database %1 in the folder %2: %3.")
+        .arg(pathAndLinkTarget(outputPath, file), cleanedPath(QFileInfo(file).absolutePath()),
+             systemErrorText(error));
+}
+
+void TinGeneratorPrivate::tellLeftovers()
+{
+    if (cancelled || m_leftovers.isEmpty())
+        return;
+    // A few names are enough to find the rest.
+    constexpr int named = 4;
+    QStringList shown;
+    for (const QString& file : m_leftovers.mid(0, named))
+        shown << cleanedPath(file);
+    QString list = shown.join(QStringLiteral(", "));
+    if (m_leftovers.size() > named)
+        list = QCoreApplication::translate("TinDialog", "%1 and %n more", nullptr, m_leftovers.size() - named)
+                   .arg(list);
+    const QString text = QCoreApplication::translate(
+                             "TinDialog",
+                             "Beside %1 lie files that runs stopped before their end may have left: "
+                             "%2. No run is writing them, but this run did not remove them, as their "
+                             "names, cut short, may be those of another file's runs, or they are "
+                             "another user's. Remove them if no one needs them.")
+                             .arg(pathAndLinkTarget(outputPath, resolvedFile(outputPath)), list);
+    message = message.isEmpty() ? text : message + QLatin1Char(' ') + text;
 }
 
 void TinGeneratorPrivate::memoryRanOut()

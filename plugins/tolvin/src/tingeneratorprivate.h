@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     void discardOutput();
     // Sets message for memory run out on the way (none after a cancel).
     void memoryRanOut();
+    // Adds to message, once the run has ended without a cancel, the files beside the target that look like
+    // what stopped runs leave but that creating the new TIN's file kept.
+    void tellLeftovers();
 
     // True when a file at path may be replaced by a new TIN: it is a TIN database. hotJournal, where
     // given, tells whether it could not be read for the journal of an unfinished write beside it; inUse,
@@ -104,6 +108,11 @@ protected:
     bool putInPlace();
     // The message for a writer that failed without a cancel.
     void writeFailed();
+    // " The TIN already there is kept as it was." where there is one at the output path; else empty.
+    QString oldTinKept() const;
+    // Why the new TIN's file could not be created, errno given: the file there may not be written, or its
+    // folder (where the links lead) refused.
+    QString cannotCreate(int error) const;
 
 private:
     // True, with the reason in message, when refusalAt gives one for the output path.
@@ -111,6 +120,8 @@ private:
 
     // The new TIN until it is put in place or discarded.
     std::unique_ptr<Pelko::Road::AtomicFile> m_output;
+    // What creating its file found beside the target and kept (see AtomicFile::keptLeftovers).
+    QStringList m_leftovers;
 };
 
 // The 3DFACE entities of a DXF drawing, read into memory.

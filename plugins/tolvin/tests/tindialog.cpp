@@ -347,11 +347,13 @@ void TinDialogTest::everyOutcomeSaysWhy_data()
         << QString() << false
         << "Line 4 of %1: the north coordinate \"-1e308\" is too large; a TIN "
            "holds coordinates up to 1e38 in size.";
-    // Root may write anywhere, but not into a folder that is not there or below a file.
+    // Root may write anywhere, but not into a folder that is not there or below a file: the folder that
+    // refused is named.
     QTest::newRow("no such folder") << "site.dat" << points << "missing/site.qvr" << false
-                                    << "Cannot create the TIN database %2: no such file or folder.";
+                                    << "Cannot create the TIN database %2 in the folder %3: no such file or "
+                                       "folder.";
     QTest::newRow("folder is a file") << "site.dat" << points << "site.dat/site.qvr" << false
-                                      << "Cannot create the TIN database %2: not a folder.";
+                                      << "Cannot create the TIN database %2 in the folder %3: not a folder.";
 }
 
 void TinDialogTest::everyOutcomeSaysWhy()
@@ -374,7 +376,10 @@ void TinDialogTest::everyOutcomeSaysWhy()
         = succeeds ? QStringLiteral("Generating TIN succeeded") : QStringLiteral("Generating TIN failed");
     if (!details.isEmpty())
         text += QStringLiteral("\n\n")
-            + QString(details).replace(QLatin1String("%1"), data).replace(QLatin1String("%2"), target);
+            + QString(details)
+                  .replace(QLatin1String("%1"), data)
+                  .replace(QLatin1String("%2"), target)
+                  .replace(QLatin1String("%3"), QFileInfo(target).absolutePath());
     QCOMPARE(box.text, text);
     // A failed run leaves no database, not even an empty one.
     QTRY_COMPARE(QFileInfo::exists(target), succeeds);

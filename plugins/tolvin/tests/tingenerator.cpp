@@ -239,6 +239,7 @@ private slots:
     void fullDiskIsNamed();
     void somethingElseAtTheLogsName();
     void linkedTargetNamesWhereItLeads();
+    void unreadableTargetIsNamedSo();
     void barNeverFullWhileWorkRemains();
     void borderMessages();
     void memoryRunOutKeepsOldTin();
@@ -902,6 +903,64 @@ void TinGeneratorTest::leftoversOfKilledRunsGo()
         QVERIFY2(QFile::exists(m_folder->filePath(name)), qPrintable(name));
     QCOMPARE(running.commit(), Pelko::Road::SaveError::None);
     QCOMPARE(readTin(target).triangles.size(), size_t(2));
+
+    // A run of a long name killed mid-way, its name cut to leave room for the journal's: the next run
+    // removes what it left, where such files once stayed from names of about 240 bytes on.
+    const QString longTarget = m_folder->filePath(QString(246, QLatin1Char('t')) + QStringLiteral(".qvr"));
+    const std::vector<std::string> companions { "-journal", "-wal", "-shm" };
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        Pelko::Road::AtomicFile file(QFile::encodeName(longTarget).toStdString(), companions);
+        if (file.open() == Pelko::Road::SaveError::None && file.write("tin", 3)
+            && writeText(QFile::decodeName((file.temporaryPath() + "-journal").c_str()), "journal"))
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(killed, &status, 0), killed);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             before.size() + 2);
+    {
+        TinGenerator generator(data, longTarget);
+        QVERIFY(generate(generator));
+        QVERIFY2(generator.isSucceeded(), qPrintable(generator.message()));
+        QCOMPARE(generator.message(), QString());
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList(before) << QFileInfo(longTarget).fileName());
+
+    // What killed runs of an earlier version left under a name cut short may as well be another TIN's:
+    // the run names them, but for one a run still holds, and keeps them.
+    QStringList cut;
+    for (const char* count : { "6", "7", "8", "9" }) {
+        const QString suffix = QStringLiteral(".~12345.") + QLatin1String(count);
+        const QString name = QFileInfo(longTarget).fileName().left(247 - suffix.size()) + suffix;
+        cut << name << name + QStringLiteral("-journal");
+    }
+    for (const QString& name : cut)
+        QVERIFY(writeText(m_folder->filePath(name), "left"));
+    const int cutHolder
+        = ::open(QFile::encodeName(m_folder->filePath(cut.at(6))).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(cutHolder >= 0);
+    auto releaseCut = qScopeGuard([cutHolder] { ::close(cutHolder); });
+    QCOMPARE(::fcntl(cutHolder, F_OFD_SETLK, &lock), 0);
+    {
+        TinGenerator generator(data, longTarget);
+        QVERIFY(generate(generator));
+        QVERIFY(generator.isSucceeded());
+        QCOMPARE(
+            generator.message(),
+            QStringLiteral("Beside %1 lie files that runs stopped before their end may have left: %2, %3, "
+                           "%4, %5 and 2 more. No run is writing them, but this run did not remove them, as "
+                           "their names, cut short, may be those of another file's runs, or they are "
+                           "another user's. Remove them if no one needs them.")
+                .arg(longTarget, m_folder->filePath(cut.at(0)), m_folder->filePath(cut.at(1)),
+                     m_folder->filePath(cut.at(2)), m_folder->filePath(cut.at(3))));
+    }
+    for (const QString& name : cut)
+        QVERIFY2(QFile::exists(m_folder->filePath(name)), qPrintable(name));
 }
 
 void TinGeneratorTest::accessListGoesAlong()
@@ -1123,22 +1182,37 @@ void TinGeneratorTest::journalAndLogBehindLinks()
     QVERIFY(QFile::remove(real));
     DatData throughJournal(data, two);
     QVERIFY(!throughJournal.generate());
+    // The refusals name the path given, where it leads and what lies beside that.
     QCOMPARE(
         throughJournal.message,
-        QStringLiteral("%1 is not written: beside it lies %2-journal, the journal of a write that did not "
-                       "end to an earlier database of that name, which would be rolled back into the new "
-                       "TIN. Remove the journal to write the TIN there.")
+        QStringLiteral("%1 (a link to %2) is not written: beside it lies %2-journal, the journal of a "
+                       "write that did not end to an earlier database of that name, which would be rolled "
+                       "back into the new TIN. Remove the journal to write the TIN there.")
             .arg(two, real));
     QCOMPARE(readAll(real + "-journal"), journal);
     QVERIFY(QFile::remove(real + "-journal"));
-
     QVERIFY(writeTin(real));
+    QVERIFY(leaveHotJournal(real));
+    DatData besideTin(data, two);
+    QVERIFY(!besideTin.generate());
+    QVERIFY2(
+        besideTin.message.startsWith(
+            QStringLiteral("%1 (a link to %2) is not replaced: beside it lies %2-journal, the journal of a "
+                           "write to it that did not end.")
+                .arg(two, real)),
+        qPrintable(besideTin.message));
+    QVERIFY(QFile::remove(real + "-journal"));
+
     QVERIFY(leaveWriteAheadLog(real));
     // Beside the TIN, and beside the place where it was.
     for (const char* stage : { "there", "gone" }) {
         DatData throughLog(data, two);
         QVERIFY2(!throughLog.generate(), stage);
-        QVERIFY2(throughLog.message.contains(real + QStringLiteral("-wal, the write-ahead log")),
+        const QString verb = QLatin1String(stage) == QLatin1String("there") ? QStringLiteral("replaced")
+                                                                            : QStringLiteral("written");
+        QVERIFY2(throughLog.message.startsWith(
+                     QStringLiteral("%1 (a link to %2) is not %3: beside it lies %2-wal, the write-ahead log")
+                         .arg(two, real, verb)),
                  qPrintable(throughLog.message));
         QVERIFY(QFile::remove(real) || QLatin1String(stage) == QLatin1String("gone"));
     }
@@ -1322,6 +1396,7 @@ void TinGeneratorTest::fullDiskIsNamed()
     QVERIFY(writeTin(target));
     const QByteArray before = readAll(target);
     fullFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString();
+    // The old TIN, where there is one, is kept, and the run says so as the other refusals do.
     const QString full
         = QStringLiteral("The TIN database %1 could not be written: no space left on the device.");
     for (const QString& data : { points, drawing }) {
@@ -1329,7 +1404,10 @@ void TinGeneratorTest::fullDiskIsNamed()
             TinGenerator generator(data, tin);
             QVERIFY(generate(generator));
             QVERIFY(!generator.isSucceeded());
-            QCOMPARE(generator.message(), full.arg(tin));
+            QCOMPARE(generator.message(),
+                     full.arg(tin)
+                         + (tin == target ? QStringLiteral(" The TIN already there is kept as it was.")
+                                          : QString()));
         }
     }
     fullFolder.clear();
@@ -1405,6 +1483,22 @@ void TinGeneratorTest::linkedTargetNamesWhereItLeads()
     QCOMPARE(refused.message,
              QStringLiteral("%1 (a link to %2) is not a TIN database and is not replaced.").arg(link, road));
     QCOMPARE(readAll(road), QByteArray("<Road/>"));
+    // Where the link leads is named without "..", as the folders are: through "hop", a link to a folder
+    // inside real, ".." is real itself.
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("inner"))));
+    QCOMPARE(
+        ::symlink("real/inner", QFile::encodeName(m_folder->filePath(QStringLiteral("hop"))).constData()), 0);
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("sub")));
+    for (const char* to : { "hop/../road.rod", "sub/../real/./road.rod" }) {
+        const QString winding = m_folder->filePath(QStringLiteral("winding.qvr"));
+        QFile::remove(winding);
+        QCOMPARE(::symlink(to, QFile::encodeName(winding).constData()), 0);
+        DatData through(data, winding);
+        QVERIFY(!through.generate());
+        QCOMPARE(through.message,
+                 QStringLiteral("%1 (a link to %2) is not a TIN database and is not replaced.")
+                     .arg(winding, QFileInfo(road).canonicalFilePath()));
+    }
 
     if (::geteuid() != 0)
         QSKIP("only root can switch to an ordinary user");
@@ -1430,6 +1524,83 @@ void TinGeneratorTest::linkedTargetNamesWhereItLeads()
                        "without syncing it.")
             .arg(link, folder));
     QCOMPARE(readTin(tin).triangles.size(), size_t(1));
+
+    // Through the link into a folder the user may not write: the run names where the link leads and the
+    // folder that refused, for a TIN there and for none.
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
+    const QString other = m_folder->filePath(QStringLiteral("other.qvr"));
+    QCOMPARE(::symlink("real/other.qvr", QFile::encodeName(other).constData()), 0);
+    const std::optional<std::string> refusals = AsUser::run(1500, 1500, { 1500 }, [&] {
+        std::string said;
+        for (const QString& given : { link, other }) {
+            DatData job(data, given);
+            said += job.generate() ? "written\n" : job.message.toStdString() + "\n";
+        }
+        return said;
+    });
+    QCOMPARE(QString::fromStdString(*refusals),
+             QStringLiteral("Cannot create the TIN database %1 (a link to %2) in the folder %3: permission "
+                            "denied.\nCannot create the TIN database %4 (a link to %5) in the folder %3: "
+                            "permission denied.\n")
+                 .arg(link, tin, folder, other, QDir(folder).filePath(QStringLiteral("other.qvr"))));
+    QCOMPARE(readTin(tin).triangles.size(), size_t(1));
+}
+
+void TinGeneratorTest::unreadableTargetIsNamedSo()
+{
+    // A TIN the user may not read cannot be told for a TIN: the run gives the system's reason, not the
+    // file's, for one's own TIN of mode 0200 or 0000 and for a colleague's private TIN in a shared folder.
+    const QString data = m_folder->filePath(QStringLiteral("site.dat"));
+    QVERIFY(writeText(data, "P1,,0,0,1\nP2,,10,0,2\nP3,,0,10,3\n"));
+    if (::geteuid() != 0)
+        QSKIP("only root can switch to an ordinary user");
+    const QString shared = m_folder->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(m_folder->path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    struct Case
+    {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[]
+        = { { "writeonly.qvr", 1500, 0200 }, { "closed.qvr", 1500, 0 }, { "colleague.qvr", 1600, 0600 } };
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString tin = QDir(shared).filePath(QLatin1String(c.name));
+        QVERIFY(writeTin(tin));
+        QCOMPARE(::chown(QFile::encodeName(tin).constData(), c.owner, c.owner), 0);
+        QCOMPARE(::chmod(QFile::encodeName(tin).constData(), c.mode), 0);
+        expected << QStringLiteral("%1 cannot be read: permission denied. Nothing was changed.").arg(tin);
+    }
+    // Through a link too, named with where it leads.
+    const QString link = m_folder->filePath(QStringLiteral("link.qvr"));
+    QCOMPARE(::symlink("shared/closed.qvr", QFile::encodeName(link).constData()), 0);
+    expected << QStringLiteral("%1 (a link to %2) cannot be read: permission denied. Nothing was changed.")
+                    .arg(link, QDir(shared).filePath(QStringLiteral("closed.qvr")));
+    QByteArray before = readAll(QDir(shared).filePath(QStringLiteral("colleague.qvr")));
+    const std::optional<std::string> said = AsUser::run(1500, 1500, { 1500 }, [&] {
+        std::string text;
+        for (const QString& target : { QStringLiteral("writeonly.qvr"), QStringLiteral("closed.qvr"),
+                                       QStringLiteral("colleague.qvr"), QString() }) {
+            const QString path = target.isEmpty() ? link : QDir(shared).filePath(target);
+            bool notATin = true;
+            const QString refusal = DatData::refusalAt(path, &notATin);
+            DatData job(data, path);
+            const bool generated = job.generate();
+            text += (notATin ? "not a TIN: " : "")
+                + (generated ? std::string("written") : job.message.toStdString())
+                + (refusal == job.message ? "" : " / " + refusal.toStdString()) + "\n";
+        }
+        return text;
+    });
+    if (!said)
+        QSKIP("cannot run as another user");
+    QCOMPARE(QString::fromStdString(*said), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(readAll(QDir(shared).filePath(QStringLiteral("colleague.qvr"))), before);
+    QVERIFY(beside(QDir(shared).filePath(QStringLiteral("closed.qvr"))).isEmpty());
 }
 
 void TinGeneratorTest::barNeverFullWhileWorkRemains()

@@ -57,14 +57,16 @@ inline bool isSaved(SaveError error)
 // (again at commit for a file that came to the path meanwhile). Hard links to the old file keep the
 // old content.
 //
-// The temporary file is named after the target, ".~", the process id and a number, and its save holds
-// a lock on it until commit or cancel. Opening removes what saves of the target that ended mid-way
-// (killed, say) left beside it: temporary files whose lock can be taken, so that a save running in
-// another process, container or machine keeps its file, and the companions of such files. Only a name
-// holding the target's whole name counts: one cut to the file system's limit may belong to another
-// target or to no save at all, and stays. The target
-// is never one of them, whatever its name, and the files of this process's own saves are not even
-// opened, since closing a descriptor drops the process's record locks on the file.
+// The temporary file is named after the target, ".~", the process id and a number; where that would pass
+// the file system's limit on names, the target's name is cut and the digest of the whole name goes before
+// the process id. Its save holds a lock on it until commit or cancel. Opening removes what saves of the
+// target that ended mid-way (killed, say) left beside it: temporary files of the saving user named
+// exactly so whose lock can be taken, so that a save running in another process, container or machine
+// keeps its file whatever its process id, and the companions of such files. A name cut to the limit by
+// an earlier version, without the digest, may belong to another target or to no save at all: it stays,
+// and so do other users' leftovers, but keptLeftovers names them. The target is never one of them,
+// whatever its name, and the files of this process's own saves are not even opened, since closing a
+// descriptor drops the process's record locks on the file.
 class ROAD_EXPORT AtomicFile
 {
 public:
@@ -92,6 +94,12 @@ public:
     SaveError commit(const std::function<bool()>& stopped = {});
     // Removes the temporary file; the target stays as it was.
     void cancel();
+
+    // The files beside the target that the last open found looking like what killed saves leave (or their
+    // companions) and kept, as paths in the target's folder: no save holds them, but they are another
+    // user's, or their name may as well be a save's of another target. Sorted; empty where there are
+    // none.
+    const std::vector<std::string>& keptLeftovers() const;
 
     // The system's error number (errno) behind the last error that open, write or commit gave; 0 where
     // there is none (a success, or a refusal of what is at the path).

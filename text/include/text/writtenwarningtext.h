@@ -16,7 +16,11 @@ QString writtenWarningText(Pelko::Road::SaveError outcome, int systemError, cons
 QString writtenFile(const QString& path);
 
 // path as the user gave it, in native separators, and where its links lead when that is another file
-// ("site.qvr (a link to /data/site.qvr)").
+// ("site.qvr (a link to /data/site.qvr)"), that shown as cleanedPath does.
 QString pathAndLinkTarget(const QString& path, const QString& file);
+
+// path in native separators, absolute and without "." and ".." (a link's relative target leaves them):
+// its folder with every link resolved, where path has them and the folder is there, else spelt shorter.
+QString cleanedPath(const QString& path);
 
 } // namespace Zemko::Trelvin
