@@ -14,6 +14,17 @@
 #include <random>
 #include <set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace Pelko::Corvex;
 
 namespace {
@@ -581,6 +592,14 @@ TEST(Delaunay, CancelAnsweredWhileTheFacesAreNumbered)
 
 TEST(Delaunay, MemoryRunOutIsToldApart)
 {
+#ifdef ADDRESS_SANITIZER
+    // The geometry library's containers keep a new block of records when recording it fails.
+    struct NoLeakCheck
+    {
+        NoLeakCheck() { __lsan_disable(); }
+        ~NoLeakCheck() { __lsan_enable(); }
+    } noLeakCheck;
+#endif
     // Scattered points with a repeated one, so that the merge runs too, and a ring for the constrained
     // builds.
     std::mt19937 random(3);
