@@ -629,6 +629,19 @@ TEST_F(Save, TheNextSaveRemovesWhatKilledSavesLeftBehind)
     expected.insert(running.temporaryPath().substr(folder.size() + 1));
     const auto entries = FileWatch::entries(folder);
     EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
+
+    // Another user's leftover that no save holds is named, as is the cut one beside the long name; what a
+    // save holds, and what is no regular file, is not.
+    AtomicFile again(road);
+    ASSERT_EQ(again.open(), SaveError::None);
+    again.cancel();
+    EXPECT_EQ(again.keptLeftovers(),
+              ::geteuid() == 0 ? std::vector<std::string> { path("road.rod.~" + ended + ".10") }
+                               : std::vector<std::string>());
+    AtomicFile beside(path(longName));
+    ASSERT_EQ(beside.open(), SaveError::None);
+    beside.cancel();
+    EXPECT_EQ(beside.keptLeftovers(), std::vector<std::string> { path(cut) });
     EXPECT_TRUE(running.write("<Road/>", 7));
     EXPECT_EQ(running.commit(), SaveError::None);
 }
