@@ -1539,6 +1539,7 @@ void TinGeneratorTest::linkedTargetNamesWhereItLeads()
         }
         return said;
     });
+    QVERIFY(refusals);
     QCOMPARE(QString::fromStdString(*refusals),
              QStringLiteral("Cannot create the TIN database %1 (a link to %2) in the folder %3: permission "
                             "denied.\nCannot create the TIN database %4 (a link to %5) in the folder %3: "
