@@ -1,6 +1,9 @@
 #include "helpers/tinholder.h"
 #include "tinhelpers.h"
 
+// The writers' own source, so that their border thread can be tried with borders made to order.
+#include "triangleswriter.cpp"
+
 #include <tinborder.h>
 
 #include <io/bordercontrol.h>
@@ -423,6 +426,99 @@ TEST(TrianglesWriter, CancelStopsTheWriteAndKeepsNothing)
         }
         EXPECT_EQ(everything(path), before);
     }
+}
+
+TEST(TrianglesWriter, BorderBesideTheRowsStopsWithTheWrite)
+{
+    TempFolder temp;
+    const std::string path = temp.file("beside.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
+    const auto before = everything(path);
+    auto rowsOf = [](Connection* connection, IProgress* rows) {
+        return TriangleRTreeControl::insert(connection, square(), rows);
+    };
+    auto enough = [] { return false; };
+
+    // A cancel given once the rows are in, while the writing thread waits for the border: the border hears
+    // it through its relay and ends. The border here waits for its turns: the rows done, then the cancel
+    // given, or else the writing thread reporting its share while it waits, which it does only where it
+    // never asked about the cancel; such a border would run to its end however long it took.
+    struct Turns
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool rowsDone = false;
+        bool cancelGiven = false;
+        bool reportedAfterRows = false;
+        void set(bool Turns::*turn)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                this->*turn = true;
+            }
+            changed.notify_all();
+        }
+    } turns;
+    // Cancels from its second look after the rows: the first is the writing thread's own, before it waits.
+    struct CancelAfterRows : IProgress
+    {
+        explicit CancelAfterRows(Turns& turns)
+            : turns(turns)
+        {
+        }
+        void report(int) override
+        {
+            if (rowsDone())
+                turns.set(&Turns::reportedAfterRows);
+        }
+        bool isCancelled() const override
+        {
+            if (!rowsDone() || ++looksAfterRows < 2)
+                return false;
+            turns.set(&Turns::cancelGiven);
+            return true;
+        }
+        bool rowsDone() const
+        {
+            std::lock_guard<std::mutex> lock(turns.mutex);
+            return turns.rowsDone;
+        }
+        Turns& turns;
+        mutable int looksAfterRows = 0;
+    } cancel(turns);
+    bool heardTheCancel = false;
+    auto waitingBorder = [&](Connection*, IProgress* relay) {
+        std::unique_lock<std::mutex> lock(turns.mutex);
+        turns.changed.wait(lock, [&] { return turns.rowsDone; });
+        lock.unlock();
+        // A share of the border the bar has not shown yet.
+        relay->report(50);
+        lock.lock();
+        turns.changed.wait(lock, [&] { return turns.cancelGiven || turns.reportedAfterRows; });
+        const bool cancelled = turns.cancelGiven;
+        lock.unlock();
+        if (cancelled) {
+            // The writing thread passes the cancel on just after it was given.
+            while (!relay->isCancelled())
+                std::this_thread::yield();
+            heardTheCancel = true;
+        }
+        return BorderExtractor::extract(square(), nullptr, nullptr);
+    };
+    auto rowsThenTurn = [&](Connection* connection, IProgress* rows) {
+        const bool inserted = rowsOf(connection, rows);
+        turns.set(&Turns::rowsDone);
+        return inserted;
+    };
+    EXPECT_FALSE(writeModel(path, &cancel, rowsThenTurn, waitingBorder, true, enough));
+    EXPECT_TRUE(heardTheCancel);
+    EXPECT_EQ(everything(path), before);
+
+    // The border's work throwing (memory running out where nothing catches it on that thread): the write
+    // stops with it and commits nothing, where it committed the rows with an empty border as a success.
+    auto throwing = [](Connection*, IProgress*) -> Polygon { throw std::bad_alloc(); };
+    EXPECT_THROW(writeModel(path, nullptr, rowsOf, throwing, true, enough), std::bad_alloc);
+    EXPECT_EQ(everything(path), before);
 }
 
 namespace {
