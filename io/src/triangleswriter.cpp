@@ -476,9 +476,10 @@ std::pair<std::string, bool> sqlitePath(sqlite3_vfs* vfs, const std::string& pat
 constexpr off_t pendingByte = 0x40000000;
 constexpr off_t writeLockBytes = 1 + 1 + 510; // pending, reserved, shared
 constexpr off_t logWriteLock = 120;
-// How long a look waits for another program's write to end, in milliseconds, and between two looks.
+// How long a look waits for another program's write to end, and the pause between two looks, in
+// milliseconds.
 constexpr int writerWait = 2000;
-constexpr int writerLooks = 10;
+constexpr int lookAgainAfter = 10;
 
 // Whether something holds a write lock on the bytes of the file, taking no lock: a read lock could be
 // placed there otherwise. The test of an open file description (Linux) also sees this process's own record
@@ -626,7 +627,7 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
                 *inUse = true;
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(writerLooks));
+        std::this_thread::sleep_for(std::chrono::milliseconds(lookAgainAfter));
     }
     // A look changes nothing. In write-ahead-log mode, and wherever SQLite finds a log (anything at its
     // name but an empty regular file), it would create the log's index (and the log) beside the file,
