@@ -531,23 +531,33 @@ bool RTreePacker::write(Connection* connection, const std::string& table, IProgr
     if (sqlite3_libversion_number() < firstCheckedVersion)
         return false;
     sqlite3* db = connection->handle();
+    // Where a read or a write below fails, its error is still the connection's last one: its system reason
+    // (a full disk, also for a read whose page pushes a changed one out of the cache) is noted there, before
+    // the rollback sets another (it fails in turn where SQLite rolled the whole transaction back). A refusal
+    // after reads that went well leaves nothing to note.
+    auto refused = [connection] {
+        (void)connection->getLastError();
+        return false;
+    };
     const sqlite3_int64 size = nodeSize(db, table);
     if (size < smallestNode || size > largestNode || !isPlainRTree(db, table))
-        return false;
+        return refused();
     std::pair<sqlite3_int64, bool> used
         = integerOf(db, "SELECT EXISTS(SELECT 1 FROM " + shadow(table, "_rowid") + ")");
     if (!used.second || used.first != 0)
-        return false;
+        return refused();
 
     if (!exec(db, "SAVEPOINT rtree_pack"))
-        return false;
+        return refused();
     bool ok = exec(db, "DELETE FROM " + shadow(table, "_node"))
         && exec(db, "DELETE FROM " + shadow(table, "_parent"))
         && exec(db, "DELETE FROM " + shadow(table, "_rowid"))
         && writeTree(db, table, m_cells, static_cast<int>(size), progress)
         && (!checkWithSqlite || checked(db, table));
-    if (!ok)
+    if (!ok) {
+        refused();
         exec(db, "ROLLBACK TO rtree_pack");
+    }
     return exec(db, "RELEASE rtree_pack") && ok;
 }
 

@@ -39,7 +39,8 @@ public:
     // transaction, reporting (i + 1) * 50 / n per row i. False when the tree was not packed: there were no
     // rows, the table holds rows already, its layout or node size is not the packer's, a box is not finite
     // or inverted, two rows share an id, writing or a check failed, or progress said the work is
-    // cancelled. Nothing is changed then. With checkWithSqlite, rtreecheck() reads the tree back too.
+    // cancelled. Nothing is changed then; a write that failed has its system reason noted on the
+    // connection (Connection::lastSystemError). With checkWithSqlite, rtreecheck() reads the tree back too.
     bool write(Zemko::Utility::Connection* connection, const std::string& table, IProgress* progress,
                bool checkWithSqlite);
 

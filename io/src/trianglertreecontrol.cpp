@@ -55,6 +55,24 @@ void dropError(Connection* connection)
         (void)connection->getLastError();
 }
 
+// Whether the transaction the connection was in when this was made has ended without the caller: SQLite
+// rolls a transaction back by itself where a write in it fails for a full disk or an I/O error, and rows
+// written after that would each be committed on their own, beside what the rollback restored.
+class TransactionWatch
+{
+public:
+    explicit TransactionWatch(Connection* connection)
+        : m_db(connection ? connection->handle() : nullptr)
+        , m_open(m_db && !sqlite3_get_autocommit(m_db))
+    {
+    }
+    bool lost() const { return m_open && sqlite3_get_autocommit(m_db); }
+
+private:
+    sqlite3* m_db;
+    bool m_open;
+};
+
 Triangle3D readTriangle(sqlite3_stmt* stmt)
 {
     (void)sqlite3_column_int(stmt, 0);
@@ -279,9 +297,10 @@ bool indexRows(Connection* connection, const std::vector<int>* ids, const Rows& 
             return false;
         packer.add(id(i), TriangleRTreeControl::grownRect(rows[i]));
     }
+    const TransactionWatch transaction(connection);
     if (packer.write(connection, indexName(), progress, sqliteCheck))
         return true;
-    if (isCancelled(progress))
+    if (isCancelled(progress) || transaction.lost())
         return false;
     return writeIndexRows(
         connection,
@@ -333,9 +352,10 @@ bool TriangleRTreeControl::insertIndex(Connection* connection, const std::vector
             return false;
         packer.add(ids[i], boxes[i]);
     }
+    const TransactionWatch transaction(connection);
     if (packer.write(connection, indexName(), progress, sqliteCheck))
         return true;
-    if (isCancelled(progress))
+    if (isCancelled(progress) || transaction.lost())
         return false;
     return writeIndexRows(
         connection, stmtForInsertIndex(connection), boxes.size(),
@@ -367,7 +387,10 @@ bool TriangleRTreeControl::insert(Connection* connection, const std::vector<int>
 {
     if (ids.size() != triangles.size())
         return false;
+    const TransactionWatch transaction(connection);
     bool index = insertIndex(connection, &ids, triangles, nullptr);
+    if (transaction.lost())
+        return false;
     bool rows = insertTriangle(connection, &ids, triangles, nullptr);
     return index && rows;
 }
@@ -377,8 +400,9 @@ bool TriangleRTreeControl::insert(Connection* connection, const std::vector<Tria
 {
     if (!progress)
         progress = NullProgress::instance();
+    const TransactionWatch transaction(connection);
     bool index = insertIndex(connection, nullptr, triangles, progress);
-    if (isCancelled(progress))
+    if (isCancelled(progress) || transaction.lost())
         return false;
     bool rows = insertTriangle(connection, nullptr, triangles, progress);
     return index && rows;
@@ -393,8 +417,9 @@ bool TriangleRTreeControl::insert(Connection* connection,
     const TriangulationRows rows(triangulation, progress);
     if (rows.cancelled())
         return false;
+    const TransactionWatch transaction(connection);
     bool index = indexRows(connection, nullptr, rows, progress);
-    if (isCancelled(progress))
+    if (isCancelled(progress) || transaction.lost())
         return false;
     bool written = triangleRows(connection, stmtForInsertTriangle(connection), nullptr, rows, progress);
     return index && written;

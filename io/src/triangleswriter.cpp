@@ -26,11 +26,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -453,6 +454,128 @@ bool TrianglesWriter::convert(const std::string& dxfPath, const std::string& dat
     return adapter.finish();
 }
 
+namespace {
+
+// The full path SQLite takes for the database at path (absolute, links resolved as it resolves them), after
+// which it names the database's journal, log and log index; false where it cannot make one.
+std::pair<std::string, bool> sqlitePath(sqlite3_vfs* vfs, const std::string& path)
+{
+    if (!vfs || vfs->mxPathname <= 0)
+        return { std::string(), false };
+    std::string full(static_cast<std::size_t>(vfs->mxPathname) + 1, '\0');
+    const int made = vfs->xFullPathname(vfs, path.c_str(), vfs->mxPathname + 1, &full[0]);
+    full.resize(std::strlen(full.c_str()));
+    return { full, made == SQLITE_OK || made == SQLITE_OK_SYMLINK };
+}
+
+// Where SQLite's locks lie, as its documented locking places them. In rollback mode a writer holds a write
+// lock on the reserved byte from its first change to the end of its commit, on the pending byte while it
+// waits to commit, and on the shared bytes while it commits; in write-ahead-log mode it holds the write
+// lock, byte 120 of the log's index (name-shm), from its first change to its commit. Readers hold read
+// locks only.
+constexpr off_t pendingByte = 0x40000000;
+constexpr off_t writeLockBytes = 1 + 1 + 510; // pending, reserved, shared
+constexpr off_t logWriteLock = 120;
+// How long a look waits for another program's write to end, and the pause between two looks, in
+// milliseconds.
+constexpr int writerWait = 2000;
+constexpr int lookAgainAfter = 10;
+
+// Whether something holds a write lock on the bytes of the file, taking no lock: a read lock could be
+// placed there otherwise. The test of an open file description (Linux) also sees this process's own record
+// locks, which the older test passes over.
+bool writeLocked(int fd, off_t start, off_t length)
+{
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+#ifdef F_OFD_GETLK
+    struct flock described = lock;
+    if (::fcntl(fd, F_OFD_GETLK, &described) == 0)
+        return described.l_type != F_UNLCK;
+#endif
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Whether this process holds a record lock on the file, as /proc/locks (Linux) tells: closing any descriptor
+// of the file would drop it, SQLite's own among them where this process has the database open. Matched on
+// the inode alone (the device is written there as the file system knows it, which stat may not give): a
+// lock on a namesake elsewhere only keeps a descriptor open a while longer.
+bool holdsLocks(int fd)
+{
+    struct stat file;
+    std::FILE* locks = ::fstat(fd, &file) == 0 ? std::fopen("/proc/locks", "re") : nullptr;
+    if (!locks)
+        return false;
+    const long self = static_cast<long>(::getpid());
+    char line[256];
+    bool held = false;
+    while (!held && std::fgets(line, sizeof line, locks)) {
+        // "1: POSIX  ADVISORY  WRITE 1234 08:02:131 1073741825 1073741825"; a lock waited for has "->" after
+        // its number and does not read as one.
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        held = std::sscanf(line, "%*d: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major,
+                           &minor, &inode)
+                == 7
+            && pid == self && inode == static_cast<unsigned long long>(file.st_ino);
+    }
+    std::fclose(locks);
+    return held;
+}
+
+// Closes a descriptor a look opened, unless this process holds record locks on its file: it is then kept
+// open, and closed by a later look once the process holds none there.
+void closeKeepingLocks(int fd)
+{
+    static std::mutex mutex;
+    static std::vector<int> kept;
+    std::lock_guard<std::mutex> lock(mutex);
+    kept.push_back(fd);
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (holdsLocks(*it)) {
+            ++it;
+        } else {
+            ::close(*it);
+            it = kept.erase(it);
+        }
+    }
+}
+
+// A file opened for a look: read only, without waiting for a writer of a FIFO, never becoming the
+// process's terminal.
+class Looked
+{
+public:
+    explicit Looked(const std::string& path, int flags = 0)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags))
+    {
+    }
+    ~Looked()
+    {
+        if (m_fd >= 0)
+            closeKeepingLocks(m_fd);
+    }
+    Looked(const Looked&) = delete;
+    Looked& operator=(const Looked&) = delete;
+
+    int fd() const { return m_fd; }
+    bool isRegular() const
+    {
+        struct stat file;
+        return m_fd >= 0 && ::fstat(m_fd, &file) == 0 && S_ISREG(file.st_mode);
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
 bool TrianglesWriter::fitsDatabasePath(const std::string& path, std::size_t* longest)
 {
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
@@ -462,10 +585,9 @@ bool TrianglesWriter::fitsDatabasePath(const std::string& path, std::size_t* lon
     const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - std::strlen("-journal");
     if (longest)
         *longest = limit;
-    std::string full(static_cast<std::size_t>(vfs->mxPathname) + 1, '\0');
-    const int made = vfs->xFullPathname(vfs, path.c_str(), vfs->mxPathname + 1, &full[0]);
-    if (made == SQLITE_OK || made == SQLITE_OK_SYMLINK)
-        return std::strlen(full.c_str()) <= limit;
+    const std::pair<std::string, bool> full = sqlitePath(vfs, path);
+    if (full.second)
+        return full.first.size() <= limit;
     // Too long to be made at all, or a folder that cannot be looked into, which the open reports in its
     // own way.
     std::size_t absolute = path.size();
@@ -483,13 +605,30 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
     if (inUse)
         *inUse = false;
     static const char header[] = "SQLite format 3";
+    // The header and the locks through one descriptor, kept while the look lasts: closing one of the file
+    // drops every record lock this process holds on it.
+    const Looked database(path);
     // The database header: its bytes 18 and 19 are 2 in write-ahead-log mode.
     unsigned char start[100] = {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(start), sizeof start)
+    if (!database.isRegular() || ::pread(database.fd(), start, sizeof start, 0) != sizeof start
         || std::memcmp(start, header, sizeof header) != 0)
         return false;
-    file.close();
+    // A program writing the database, in either mode: a TIN put in its place would lose that write, or
+    // take it into its own file. Its lock is tested, not taken, and waited for a while, as a look at a
+    // program's commit waits.
+    const std::pair<std::string, bool> full = sqlitePath(sqlite3_vfs_find(nullptr), path);
+    const Looked index((full.second ? full.first : path) + "-shm", O_NOFOLLOW);
+    const bool logIndex = index.isRegular();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(writerWait);
+    while (writeLocked(database.fd(), pendingByte, writeLockBytes)
+           || (logIndex && writeLocked(index.fd(), logWriteLock, 1))) {
+        if (std::chrono::steady_clock::now() >= until) {
+            if (inUse)
+                *inUse = true;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(lookAgainAfter));
+    }
     // A look changes nothing. In write-ahead-log mode, and wherever SQLite finds a log (anything at its
     // name but an empty regular file), it would create the log's index (and the log) beside the file,
     // owned by whoever looks, which a read-only connection cannot remove: such a file is read as it is,

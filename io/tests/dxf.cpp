@@ -802,3 +802,65 @@ TEST(TrianglesWriter, FacesWithoutAreaAreCounted)
     EXPECT_EQ(result.faces, 4);
     EXPECT_EQ(result.facesWithoutArea, 3);
 }
+
+TEST(TrianglesWriter, DiskFillingWhileADrawingIsWrittenIsTold)
+{
+    // Ten batches of rows, more than SQLite's cache holds: their pages go to the file while the drawing is
+    // read, and every page the index needs after them pushes one out.
+    std::string entities;
+    for (int i = 0; i < 40960; ++i) {
+        const double x = i % 200 + 0.123457, y = i / 200 + 0.654321;
+        entities += face(x, y, x + 1, y, x, y + 1);
+    }
+    const std::string text = drawing(entities);
+    TempFolder temp;
+    // Notes the writes refused while the drawing was read; with fill, the disk fills just after.
+    struct Filling : IProgress
+    {
+        Filling(FullDisk& disk, bool fill)
+            : disk(disk)
+            , fill(fill)
+        {
+        }
+        void report(int percent) override
+        {
+            if (percent < 60 || refusedWhileRead >= 0)
+                return;
+            refusedWhileRead = disk.refused();
+            if (fill)
+                disk.fill();
+        }
+        FullDisk& disk;
+        bool fill;
+        int refusedWhileRead = -1;
+    };
+
+    // As the rows go in while the drawing is read, and as the packed index goes in after it, where SQLite
+    // rolled the write back and the rows one by one then failed for a table the rollback took away.
+    for (const bool whileRead : { true, false }) {
+        SCOPED_TRACE(whileRead ? "rows" : "index");
+        FullDisk full(temp.path, whileRead ? 64 << 10 : LLONG_MAX);
+        Filling progress(full, !whileRead);
+        const DxfConversion result
+            = convertWith(text, temp.file(whileRead ? "rows.qvr" : "index.qvr"), &progress);
+        EXPECT_EQ(result.outcome, DxfConversion::WriteFailed);
+        EXPECT_EQ(Zemko::Utility::Connection::lastSystemError(), ENOSPC);
+        EXPECT_EQ(progress.refusedWhileRead > 0, whileRead);
+        EXPECT_GT(full.refused(), 0);
+    }
+
+    // The space back right after (another program held it for a moment): a drawing written over an empty
+    // TIN keeps it empty, where the index rows went in one by one, each committed on its own.
+    const std::string empty = temp.file("empty.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(std::vector<Triangle3D>(), empty, nullptr));
+    {
+        FullDisk full(temp.path, LLONG_MAX, 1);
+        Filling progress(full, true);
+        EXPECT_EQ(convertWith(text, empty, &progress).outcome, DxfConversion::WriteFailed);
+        EXPECT_EQ(full.refused(), 1);
+        EXPECT_EQ(Zemko::Utility::Connection::lastSystemError(), ENOSPC);
+    }
+    ConnectionPtr connection = open(empty);
+    EXPECT_EQ(rows(connection.get(), "select count(*) from triangle "), (Rows { { 0 } }));
+    EXPECT_EQ(rows(connection.get(), "select count(*) from triangleRTree "), (Rows { { 0 } }));
+}

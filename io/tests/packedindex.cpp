@@ -442,3 +442,54 @@ TEST(PackedIndex, DxfConvertAnswersAsPlainInserts)
     writePlain(list.getTriangles(), plain);
     expectSameAnswers(list.getTriangles(), converted, plain, 7);
 }
+
+TEST(PackedIndex, DiskFillingWhileTheTreeIsWrittenIsTold)
+{
+    // Large enough that the packed tree's pages no longer fit SQLite's cache and go to the file while it is
+    // written: a disk that fills there fails the tree's write, and SQLite rolls the whole transaction back.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(0, 3000);
+    std::vector<Point3D> points;
+    for (int i = 0; i < 60000; ++i)
+        points.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
+    Pelko::Corvex::Delaunay delaunay(points);
+    delaunay.buildDelaunayTriangulation(0);
+    const std::vector<Triangle3D> list = delaunay.getAllTriangles();
+    TempFolder temp;
+    struct Highest : IProgress
+    {
+        void report(int percent) override { highest = std::max(highest, percent); }
+        int highest = -1;
+    };
+
+    // The reason is that of the tree's write, where the rows put in one by one after it then failed for a
+    // table the rollback took away, and told none; from the triangulation and from its list alike.
+    for (const bool fromList : { false, true }) {
+        SCOPED_TRACE(fromList ? "list" : "triangulation");
+        const std::string path = temp.file(fromList ? "list.qvr" : "triangulation.qvr");
+        Highest progress;
+        FullDisk full(temp.path, 256 << 10);
+        EXPECT_FALSE(fromList ? TrianglesWriter::write(list, path, &progress)
+                              : TrianglesWriter::write(delaunay, path, &progress));
+        EXPECT_GT(full.refused(), 0);
+        EXPECT_EQ(Connection::lastSystemError(), ENOSPC);
+        // Within the index, which weighs 30 of the write.
+        EXPECT_LT(progress.highest, 30);
+    }
+
+    // The space comes back right after the failed write (another program held it for a moment): writing
+    // over an empty TIN keeps it empty, where the rows then went in one by one, each committed on its own
+    // once SQLite had rolled the transaction back.
+    const std::string empty = temp.file("empty.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(std::vector<Triangle3D>(), empty, nullptr));
+    {
+        FullDisk full(temp.path, 256 << 10, 1);
+        EXPECT_FALSE(TrianglesWriter::write(delaunay, empty, nullptr));
+        EXPECT_EQ(full.refused(), 1);
+        EXPECT_EQ(Connection::lastSystemError(), ENOSPC);
+    }
+    ConnectionPtr connection = open(empty);
+    EXPECT_EQ(count(connection.get(), "triangle "), 0);
+    EXPECT_EQ(count(connection.get(), "triangleRTree "), 0);
+    EXPECT_EQ(check(connection.get()), "ok");
+}

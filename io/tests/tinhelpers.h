@@ -11,6 +11,13 @@
 #include <utility/basetablecontrol.h>
 #include <utility/connection.h>
 
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,4 +127,113 @@ struct Canceller : Pelko::IO::IProgress
     // The number of reports when the cancel was first seen; -1 before.
     mutable int reportsBeforeCancel = -1;
     std::vector<int> reports;
+};
+
+// While it lives, SQLite's writes into the files of a folder (the database, its journal) fail as on a full
+// disk, errno ENOSPC, once they would pass `room` bytes: SQLite's own system calls are swapped, so only its
+// writes see the disk full, wherever in a write they come. With refusals, the disk has room again after
+// that many writes were refused, as when another program took the space for a moment.
+class FullDisk
+{
+public:
+    FullDisk(const std::string& folder, long long room, int refusals = INT_MAX)
+    {
+        std::error_code ec;
+        state().folder = std::filesystem::canonical(folder, ec).string() + "/";
+        state().room = room;
+        state().written = 0;
+        state().refused = 0;
+        state().refusals = refusals;
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        for (Call& call : calls()) {
+            call.real = vfs->xGetSystemCall(vfs, call.name);
+            if (call.real)
+                vfs->xSetSystemCall(vfs, call.name, call.full);
+        }
+    }
+    ~FullDisk()
+    {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        vfs->xSetSystemCall(vfs, nullptr, nullptr);
+        state().folder.clear();
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // The disk full from now on.
+    void fill() { state().room = state().written.load(); }
+    // Bytes written into the folder's files while the object lived, and writes refused.
+    long long written() const { return state().written; }
+    int refused() const { return state().refused; }
+
+private:
+    struct State
+    {
+        std::string folder;
+        std::atomic<long long> room { 0 };
+        std::atomic<long long> written { 0 };
+        std::atomic<int> refused { 0 };
+        std::atomic<int> refusals { 0 };
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+    struct Call
+    {
+        const char* name;
+        sqlite3_syscall_ptr full;
+        sqlite3_syscall_ptr real;
+    };
+    static Call* find(const char* name)
+    {
+        for (Call& call : calls())
+            if (std::string(call.name) == name)
+                return &call;
+        return nullptr;
+    }
+    // Whether a write of size bytes to fd may go: false, with errno ENOSPC, where the folder has no room.
+    static bool fits(int fd, size_t size)
+    {
+        char buffer[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+        const std::string& folder = state().folder;
+        if (folder.empty() || length <= 0
+            || std::string(buffer, static_cast<size_t>(length)).compare(0, folder.size(), folder) != 0)
+            return true;
+        if (state().written + static_cast<long long>(size) > state().room
+            && state().refused < state().refusals) {
+            ++state().refused;
+            errno = ENOSPC;
+            return false;
+        }
+        state().written += static_cast<long long>(size);
+        return true;
+    }
+    static ssize_t pwrite(int fd, const void* data, size_t size, off_t at)
+    {
+        using Real = ssize_t (*)(int, const void*, size_t, off_t);
+        return fits(fd, size) ? reinterpret_cast<Real>(find("pwrite")->real)(fd, data, size, at) : -1;
+    }
+    static ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at)
+    {
+        using Real = ssize_t (*)(int, const void*, size_t, off64_t);
+        return fits(fd, size) ? reinterpret_cast<Real>(find("pwrite64")->real)(fd, data, size, at) : -1;
+    }
+    static ssize_t write(int fd, const void* data, size_t size)
+    {
+        using Real = ssize_t (*)(int, const void*, size_t);
+        return fits(fd, size) ? reinterpret_cast<Real>(find("write")->real)(fd, data, size) : -1;
+    }
+    static std::vector<Call>& calls()
+    {
+        static std::vector<Call> all {
+            { "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&FullDisk::pwrite), nullptr },
+            { "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&FullDisk::pwrite64), nullptr },
+            { "write", reinterpret_cast<sqlite3_syscall_ptr>(&FullDisk::write), nullptr },
+        };
+        return all;
+    }
 };

@@ -1,4 +1,8 @@
+#include "helpers/tinholder.h"
 #include "tinhelpers.h"
+
+// The writers' own source, so that their border thread can be tried with borders made to order.
+#include "triangleswriter.cpp"
 
 #include <tinborder.h>
 
@@ -424,6 +428,99 @@ TEST(TrianglesWriter, CancelStopsTheWriteAndKeepsNothing)
     }
 }
 
+TEST(TrianglesWriter, BorderBesideTheRowsStopsWithTheWrite)
+{
+    TempFolder temp;
+    const std::string path = temp.file("beside.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
+    const auto before = everything(path);
+    auto rowsOf = [](Connection* connection, IProgress* rows) {
+        return TriangleRTreeControl::insert(connection, square(), rows);
+    };
+    auto enough = [] { return false; };
+
+    // A cancel given once the rows are in, while the writing thread waits for the border: the border hears
+    // it through its relay and ends. The border here waits for its turns: the rows done, then the cancel
+    // given, or else the writing thread reporting its share while it waits, which it does only where it
+    // never asked about the cancel; such a border would run to its end however long it took.
+    struct Turns
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool rowsDone = false;
+        bool cancelGiven = false;
+        bool reportedAfterRows = false;
+        void set(bool Turns::*turn)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                this->*turn = true;
+            }
+            changed.notify_all();
+        }
+    } turns;
+    // Cancels from its second look after the rows: the first is the writing thread's own, before it waits.
+    struct CancelAfterRows : IProgress
+    {
+        explicit CancelAfterRows(Turns& turns)
+            : turns(turns)
+        {
+        }
+        void report(int) override
+        {
+            if (rowsDone())
+                turns.set(&Turns::reportedAfterRows);
+        }
+        bool isCancelled() const override
+        {
+            if (!rowsDone() || ++looksAfterRows < 2)
+                return false;
+            turns.set(&Turns::cancelGiven);
+            return true;
+        }
+        bool rowsDone() const
+        {
+            std::lock_guard<std::mutex> lock(turns.mutex);
+            return turns.rowsDone;
+        }
+        Turns& turns;
+        mutable int looksAfterRows = 0;
+    } cancel(turns);
+    bool heardTheCancel = false;
+    auto waitingBorder = [&](Connection*, IProgress* relay) {
+        std::unique_lock<std::mutex> lock(turns.mutex);
+        turns.changed.wait(lock, [&] { return turns.rowsDone; });
+        lock.unlock();
+        // A share of the border the bar has not shown yet.
+        relay->report(50);
+        lock.lock();
+        turns.changed.wait(lock, [&] { return turns.cancelGiven || turns.reportedAfterRows; });
+        const bool cancelled = turns.cancelGiven;
+        lock.unlock();
+        if (cancelled) {
+            // The writing thread passes the cancel on just after it was given.
+            while (!relay->isCancelled())
+                std::this_thread::yield();
+            heardTheCancel = true;
+        }
+        return BorderExtractor::extract(square(), nullptr, nullptr);
+    };
+    auto rowsThenTurn = [&](Connection* connection, IProgress* rows) {
+        const bool inserted = rowsOf(connection, rows);
+        turns.set(&Turns::rowsDone);
+        return inserted;
+    };
+    EXPECT_FALSE(writeModel(path, &cancel, rowsThenTurn, waitingBorder, true, enough));
+    EXPECT_TRUE(heardTheCancel);
+    EXPECT_EQ(everything(path), before);
+
+    // The border's work throwing (memory running out where nothing catches it on that thread): the write
+    // stops with it and commits nothing, where it committed the rows with an empty border as a success.
+    auto throwing = [](Connection*, IProgress*) -> Polygon { throw std::bad_alloc(); };
+    EXPECT_THROW(writeModel(path, nullptr, rowsOf, throwing, true, enough), std::bad_alloc);
+    EXPECT_EQ(everything(path), before);
+}
+
 namespace {
 
 // Watches a database being written until the file done exists: 1 when its journal stood at some moment
@@ -572,6 +669,83 @@ TEST(TrianglesWriter, TellsATinDatabase)
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+namespace {
+
+// The first column of the first row of a query, as another program would read it; empty where none.
+std::string firstOf(const std::string& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::string value;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW
+        && sqlite3_column_text(stmt, 0))
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+} // namespace
+
+TEST(TrianglesWriter, TinThatAnotherProgramWritesIsInUse)
+{
+    // Another program (the sqlite3 shell, say) with a write to the TIN left open: in rollback mode it holds
+    // the reserved lock, its journal live beside the file, in write-ahead-log mode the log's write lock,
+    // nothing in the file or the log yet. A TIN put in its place would lose that write, or take it in.
+    TempFolder temp;
+    for (const std::string how : { "write", "wal-write" }) {
+        SCOPED_TRACE(how);
+        const std::string path = temp.file((how + ".qvr").c_str());
+        ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
+        TinHolder writer(path, how.c_str());
+        ASSERT_EQ(writer.answer(), "ready");
+        bool hotJournal = true;
+        bool inUse = false;
+        EXPECT_FALSE(TrianglesWriter::isTinDatabase(path, &hotJournal, &inUse));
+        EXPECT_TRUE(inUse);
+        EXPECT_FALSE(hotJournal);
+        // Its write goes in whole once it commits, and the TIN is one no one writes again.
+        EXPECT_EQ(writer.tell("commit"), "committed");
+        EXPECT_TRUE(TrianglesWriter::isTinDatabase(path, &hotJournal, &inUse));
+        EXPECT_FALSE(inUse);
+        EXPECT_EQ(writer.end(), 0);
+        EXPECT_EQ(firstOf(path, "PRAGMA integrity_check;"), "ok");
+        EXPECT_EQ(firstOf(path, "SELECT v0Z FROM triangle WHERE id = 0;"), "1000.0");
+    }
+
+    // A program reading it, in either mode, holds read locks only: the TIN is no one's write.
+    for (const std::string how : { "read", "wal-read" }) {
+        SCOPED_TRACE(how);
+        const std::string path = temp.file(how == "read" ? "write.qvr" : "wal-write.qvr");
+        TinHolder reader(path, how.c_str());
+        ASSERT_EQ(reader.answer(), "ready");
+        bool inUse = true;
+        EXPECT_TRUE(TrianglesWriter::isTinDatabase(path, nullptr, &inUse));
+        EXPECT_FALSE(inUse);
+        EXPECT_EQ(reader.end(), 0);
+    }
+
+    // A write of this process's own is seen as well, and the look leaves its lock as it was: closing a
+    // descriptor of the file would drop every lock the process holds on it, and another program could then
+    // write the TIN under the transaction.
+    const std::string path = temp.file("write.qvr");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE triangle SET v0Z = 7 WHERE id = 1;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    bool inUse = false;
+    EXPECT_FALSE(TrianglesWriter::isTinDatabase(path, nullptr, &inUse));
+    EXPECT_TRUE(inUse);
+    EXPECT_EQ(TinHolder(path, "probe").answer(), "busy");
+    EXPECT_EQ(sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+    EXPECT_EQ(TinHolder(path, "probe").answer(), "free");
+    EXPECT_TRUE(TrianglesWriter::isTinDatabase(path, nullptr, &inUse));
+    EXPECT_FALSE(inUse);
 }
 
 // SQLite opens a database only where its full path leaves room for the journal's name within its limit

@@ -12,9 +12,13 @@ constexpr int busyTimeout = 2000;
 
 thread_local int systemError = 0;
 
-// Notes the system's reason behind the connection's last error, where it has one.
+// Notes the system's reason behind the connection's last error, where it has one and none was noted
+// before: once a write fails, SQLite may roll the transaction back, and the steps after it fail for that
+// (a table the rollback took away) or for the same cause again; the first reason is the one to tell.
 void noteSystemError(sqlite3* db)
 {
+    if (systemError != 0)
+        return;
     const int code = sqlite3_extended_errcode(db) & 0xff;
     // SQLite reports a full disk as such, without the system's number.
     if (code == SQLITE_FULL)

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +41,39 @@ int count(Connection* connection, const std::string& sql)
     int result = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     return result;
+}
+
+// While set, SQLite's writes fail with this error number, as the system would refuse them.
+std::atomic<int> failWrites { 0 };
+sqlite3_syscall_ptr realPwrite = nullptr;
+sqlite3_syscall_ptr realPwrite64 = nullptr;
+sqlite3_syscall_ptr realWrite = nullptr;
+
+ssize_t failingPwrite(int fd, const void* data, size_t size, off_t at)
+{
+    if (const int error = failWrites) {
+        errno = error;
+        return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(realPwrite)(fd, data, size, at);
+}
+
+ssize_t failingPwrite64(int fd, const void* data, size_t size, off64_t at)
+{
+    if (const int error = failWrites) {
+        errno = error;
+        return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(realPwrite64)(fd, data, size, at);
+}
+
+ssize_t failingWrite(int fd, const void* data, size_t size)
+{
+    if (const int error = failWrites) {
+        errno = error;
+        return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(realWrite)(fd, data, size);
 }
 
 } // namespace
@@ -158,4 +195,70 @@ TEST(BaseTableControl, TablesRTreeAndRemoval)
     EXPECT_FALSE(BaseTableControl::createRTree("r", nullptr));
     EXPECT_FALSE(BaseTableControl::baseRemoveRecord("t", "", nullptr));
     EXPECT_EQ(BaseTableControl::getSqliteStmtByExecQuery(nullptr, "select 1"), nullptr);
+}
+
+TEST(Connection, FirstSystemErrorIsKept)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    ASSERT_TRUE(vfs && vfs->xSetSystemCall);
+    realPwrite = vfs->xGetSystemCall(vfs, "pwrite");
+    realPwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
+    realWrite = vfs->xGetSystemCall(vfs, "write");
+    if (realPwrite)
+        vfs->xSetSystemCall(vfs, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&failingPwrite));
+    if (realPwrite64)
+        vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&failingPwrite64));
+    if (realWrite)
+        vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&failingWrite));
+    struct Restore
+    {
+        ~Restore()
+        {
+            failWrites = 0;
+            sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+            vfs->xSetSystemCall(vfs, nullptr, nullptr);
+        }
+    } restore;
+
+    TempFolder temp;
+    // A write that fails, its row (which journals the page it changes) or its commit; the error fetched as
+    // the writers fetch it.
+    auto failedWrite = [](Connection* connection, const char* row) {
+        connection->rollback();
+        if (!connection->beginTransactionWithExclusive())
+            return false;
+        sqlite3_stmt* insert = BaseTableControl::getSqliteStmtByExecQuery(connection, row);
+        const bool inserted = insert && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_finalize(insert);
+        if (inserted)
+            return !connection->commit();
+        (void)connection->getLastError();
+        return true;
+    };
+    Connection* connection = Connection::create(temp.file("full.db"), true);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(BaseTableControl::createTable("t (id INTEGER PRIMARY KEY,v double)", connection));
+    EXPECT_EQ(Connection::lastSystemError(), 0);
+
+    // The disk fills: then whatever goes wrong after it, the full disk is what is told.
+    failWrites = ENOSPC;
+    EXPECT_TRUE(failedWrite(connection, "insert into t values(1,2.5)"));
+    EXPECT_EQ(Connection::lastSystemError(), ENOSPC);
+    failWrites = EIO;
+    EXPECT_TRUE(failedWrite(connection, "insert into t values(2,2.5)"));
+    EXPECT_FALSE(connection->getLastError().empty());
+    EXPECT_EQ(Connection::lastSystemError(), ENOSPC);
+    Connection::destory(connection);
+
+    // A connection made afresh starts without a reason, and notes the first it meets.
+    connection = Connection::create(temp.file("full.db"), false);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(Connection::lastSystemError(), 0);
+    EXPECT_TRUE(failedWrite(connection, "insert into t values(3,2.5)"));
+    EXPECT_EQ(Connection::lastSystemError(), EIO);
+    failWrites = 0;
+    Connection::destory(connection);
+    connection = Connection::create(temp.file("full.db"), false);
+    EXPECT_EQ(count(connection, "select count(*) from t"), 0);
+    Connection::destory(connection);
 }
