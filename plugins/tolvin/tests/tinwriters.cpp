@@ -40,7 +40,7 @@ public:
     }
 
 protected:
-    void writerCalled() const override
+    void calledBack() const override
     {
         if (!m_how || other)
             return;
