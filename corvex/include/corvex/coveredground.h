@@ -53,15 +53,33 @@ struct CoveredGround
     // passes a point where ground meets only at that point once for each gap there that opens to the outside.
     // The corners are the pieces' ends on it and the points where pieces cross on it; a crossing that is no
     // pair of doubles is moved to a nearby pair in the uncovered ground next to it, and one where the
-    // boundary goes straight is left out.
+    // boundary goes straight is left out. Where no pair near enough will do (the uncovered ground there is a
+    // notch narrower than the doubles' spacing), the ring goes past the crossing instead, straight to
+    // corners of the boundary either side of it, taking in the notch (bridgedCorners). Either way every
+    // corner of the ring, and every point of its edges, lies within mostDetour of a point of a triangle.
     std::vector<Point> ring;
     // Every point of the largest part lies inside or on `ring`, and `ring` never crosses itself, meets
     // itself only at a corner it passes twice and winds once round what it encloses: always so where no
-    // corner was moved, else checked exactly, moving the corners further out a few times before giving up.
+    // crossing had to be placed, else checked exactly, the crossings the check finds at fault placed further
+    // out, then past, a few times before giving up. False (with the outcome Done) only where some crossing
+    // could be placed nowhere within mostDetour that passes the check (unplacedCorners): `ring` is then not
+    // to be used, and the reason is that, not the cost of the work.
     bool ringEnclosesPart = false;
     // Plan area of the ground inside the outer boundary, islands in the part's holes included. Moved corners
-    // add slivers a few units in the last place wide to what `ring` encloses; they are not counted.
+    // add slivers a few units in the last place wide to what `ring` encloses, and corners gone past the
+    // notches they close; they are not counted.
     double enclosedArea = 0;
+    // Corners of the outer boundary that `ring` goes past rather than through.
+    std::size_t bridgedCorners = 0;
+    // Where ringEnclosesPart is false: the crossings that could not be placed.
+    std::size_t unplacedCorners = 0;
+
+    // The farthest the ring strays from the triangles, in the points' units: a millimetre where they are
+    // metres, and some million units in the last place at survey coordinates, so that a crossing whose
+    // uncovered sector holds no pair of doubles costs a detour, not the ring. A corner of the ring moved
+    // off a crossing lies within this of the crossing, and one gone past lies on a straight edge no longer
+    // than twice this between two corners of the boundary.
+    static constexpr double mostDetour = 1e-3;
 };
 
 // The ground the triangles that the pieces bound cover. Pieces of zero length, or with a count below one,
