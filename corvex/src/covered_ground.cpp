@@ -748,14 +748,15 @@ std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
 // A stretch of the exact ring, `length` edges on from the corner at `from`, replaced by the outer side of
 // the convex hull of its corners: `path`, the offsets from `from` of the corners kept, 0 first and `length`
 // last. Or, where the corners inside the stretch lie close together (crossings a few units in the last place
-// apart), by one pair of doubles in the uncovered sector between the stretch's ends, searched for from the
-// first of them on from collapseStep (-1: the hull).
+// apart), collapsed into the first of them: the path 0, 1, `length`. Corners on the path that are no pairs
+// of doubles are moved into the sector between their neighbours on it, searched for from `step` on.
 struct Window
 {
     std::size_t from = 0;
     std::size_t length = 0;
     std::vector<std::size_t> path;
-    int collapseStep = -1;
+    int step = 0;
+    bool collapse = false;
 };
 
 // The corners of the stretch that the outer side of its hull passes (the ring runs counterclockwise, the
@@ -830,6 +831,16 @@ public:
     bool place(CoveredGround& result);
 
 private:
+    // Moves are tried this many times, each starting this many steps further out than the last found a
+    // pair; then windows of up to this many corners either side, each kind of them, this many in all; the
+    // whole ring is checked this many times at the most.
+    static constexpr int mostMoves = 4;
+    static constexpr int stepsFurther = 4;
+    static constexpr std::size_t widestSide = 12;
+    static constexpr int kinds = 2 * mostMoves;
+    static constexpr std::size_t mostWindows = 40;
+    static constexpr int mostRounds = 60;
+
     struct Trouble
     {
         std::size_t at = 0;
@@ -838,23 +849,15 @@ private:
         int step = 0;
         int foundAt = 0;
         // The window it goes past by, how many were tried, and where the search for the next one is: its
-        // size (the edges it spans), how many of them lie before the corner, and the kind (0 the hull, then
-        // collapses further and further out).
+        // size (the edges it spans), how many of them lie before the corner (which may be either end), and
+        // its kind (hulls, then collapses, their moves starting further and further out).
         std::optional<Window> window;
         std::size_t windows = 0;
         std::size_t size = 1;
-        std::size_t left = 0;
-        int kind = collapseSteps;
+        std::size_t left = 1;
+        int kind = kinds;
         bool failed = false;
     };
-
-    // Moves are tried this many times; then windows of up to this many corners either side, this many of
-    // them; the whole ring is checked this many times at the most.
-    static constexpr int mostMoves = 4;
-    static constexpr int collapseSteps = 4;
-    static constexpr std::size_t widestSide = 12;
-    static constexpr std::size_t mostWindows = 40;
-    static constexpr int mostRounds = 60;
 
     std::vector<ExactPoint> const& m_exact;
     const std::size_t m_n;
@@ -863,11 +866,14 @@ private:
     CancelCheck& m_cancel;
     std::vector<Trouble> m_troubles;
     // For each position, the trouble that changed it (-1: none), and the troubles so joined; whether it is
-    // gone past, and the trouble whose collapse puts a pair of doubles there.
+    // gone past, where a move there starts and how far it may go (-1: the trouble's own), and whether a
+    // cluster is collapsed into it.
     std::vector<int> m_owner;
     std::vector<int> m_group;
     std::vector<char> m_dropped;
-    std::vector<int> m_collapse;
+    std::vector<int> m_step;
+    std::vector<double> m_within;
+    std::vector<char> m_collapsed;
     // The ring, and for each of its corners the first and the last position it stands for.
     std::vector<Point> m_ring;
     std::vector<std::pair<std::size_t, std::size_t>> m_sources;
@@ -877,7 +883,7 @@ private:
         const auto n = static_cast<std::ptrdiff_t>(m_n);
         return static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(position) + offset) % n + n) % n);
     }
-    double distance(Point const& a, Point const& b) const
+    static double distance(Point const& a, Point const& b)
     {
         return std::hypot(a.getX() - b.getX(), a.getY() - b.getY());
     }
@@ -897,6 +903,7 @@ private:
     std::optional<Window> window(Trouble const& trouble);
     bool nextWindow(Trouble& trouble);
     bool advance(Trouble& trouble);
+    bool advance(std::vector<char> const& groups);
     bool layOut();
     void blame(std::size_t fromPosition, std::size_t toPosition, std::vector<char>& groups);
 };
@@ -904,38 +911,36 @@ private:
 // The window round the trouble's corner that the search is at, if it is one.
 std::optional<Window> RingPlacer::window(Trouble const& trouble)
 {
-    const std::size_t right = trouble.size - trouble.left;
     const std::size_t from = at(trouble.at, -static_cast<std::ptrdiff_t>(trouble.left));
     auto position = [&](std::size_t offset) { return at(from, static_cast<std::ptrdiff_t>(offset)); };
-    Window window { from, trouble.size, {}, -1 };
-    if (trouble.kind == 0) {
+    Window window {
+        from, trouble.size, {}, stepsFurther * (trouble.kind % mostMoves), trouble.kind >= mostMoves
+    };
+    if (!window.collapse) {
         window.path = hullPath(m_exact, from, trouble.size);
-        if (window.path.empty())
+        if (window.path.empty() || window.path.size() == trouble.size + 1)
             return std::nullopt;
-        for (std::size_t k = 0; k < window.path.size(); ++k) {
-            const std::optional<Point>& corner = m_doubles[position(window.path[k])];
-            if (!corner)
+        for (std::size_t k = 1; k < window.path.size(); ++k)
+            if (window.path[k] != window.path[k - 1] + 1
+                && distance(m_approximate[position(window.path[k])],
+                            m_approximate[position(window.path[k - 1])])
+                    > 2 * reach)
                 return std::nullopt;
-            if (k > 0 && window.path[k] != window.path[k - 1] + 1
-                && distance(*corner, *m_doubles[position(window.path[k - 1])]) > 2 * reach)
-                return std::nullopt;
-        }
         return window;
     }
     // A cluster: at least two crossings inside, none a pair of doubles, close together.
-    if (trouble.left < 1 || right < 1 || trouble.size < 3)
+    if (trouble.size < 3)
         return std::nullopt;
     for (std::size_t offset = 1; offset < trouble.size; ++offset)
         if (m_doubles[position(offset)]
             || distance(m_approximate[position(offset)], m_approximate[position(1)]) > reach / 2)
             return std::nullopt;
     window.path = { 0, 1, trouble.size };
-    window.collapseStep = 4 * (trouble.kind - 1);
     return window;
 }
 
-// The next window round the trouble's corner: by size, then from the left, each as a hull and then as a
-// collapse further and further out; false where none is left.
+// The next window round the trouble's corner: by size, then from the left, then by kind; false where none
+// is left.
 bool RingPlacer::nextWindow(Trouble& trouble)
 {
     trouble.window.reset();
@@ -943,13 +948,13 @@ bool RingPlacer::nextWindow(Trouble& trouble)
         return false;
     const std::size_t most = std::min(2 * widestSide, m_n >= 4 ? m_n - 2 : 0);
     for (;;) {
-        if (++trouble.kind > collapseSteps) {
+        if (++trouble.kind >= kinds) {
             trouble.kind = 0;
             ++trouble.left;
-            if (trouble.left >= trouble.size || trouble.left > widestSide) {
+            if (trouble.left > trouble.size || trouble.left > widestSide) {
                 if (++trouble.size > most)
                     return false;
-                trouble.left = trouble.size > widestSide ? trouble.size - widestSide : 1;
+                trouble.left = trouble.size > widestSide ? trouble.size - widestSide : 0;
             }
         }
         if (trouble.size - trouble.left > widestSide)
@@ -966,11 +971,24 @@ bool RingPlacer::nextWindow(Trouble& trouble)
 bool RingPlacer::advance(Trouble& trouble)
 {
     if (!trouble.window && ++trouble.moves < mostMoves) {
-        trouble.step = trouble.foundAt + 4;
+        trouble.step = trouble.foundAt + stepsFurther;
         return true;
     }
     trouble.failed = !nextWindow(trouble);
     return !trouble.failed;
+}
+
+// Advances the troubles of the groups marked; false where one had nothing left, or none was marked.
+bool RingPlacer::advance(std::vector<char> const& groups)
+{
+    bool any = false;
+    for (std::size_t t = 0; t < m_troubles.size(); ++t)
+        if (groups[group(static_cast<int>(t))]) {
+            if (!advance(m_troubles[t]))
+                return false;
+            any = true;
+        }
+    return any;
 }
 
 // The ring as the troubles are placed now; false where one could not be.
@@ -980,7 +998,9 @@ bool RingPlacer::layOut()
         std::fill(m_owner.begin(), m_owner.end(), -1);
         std::iota(m_group.begin(), m_group.end(), 0);
         std::fill(m_dropped.begin(), m_dropped.end(), 0);
-        std::fill(m_collapse.begin(), m_collapse.end(), -1);
+        std::fill(m_step.begin(), m_step.end(), -1);
+        std::fill(m_within.begin(), m_within.end(), reach);
+        std::fill(m_collapsed.begin(), m_collapsed.end(), 0);
         for (std::size_t t = 0; t < m_troubles.size(); ++t) {
             std::optional<Window> const& window = m_troubles[t].window;
             if (!window)
@@ -989,70 +1009,80 @@ bool RingPlacer::layOut()
             for (std::size_t offset = 0; offset <= window->length; ++offset) {
                 const std::size_t position = at(window->from, static_cast<std::ptrdiff_t>(offset));
                 own(position, static_cast<int>(t));
-                if (kept < window->path.size() && window->path[kept] == offset)
+                if (kept < window->path.size() && window->path[kept] == offset) {
                     ++kept;
-                else
+                    m_step[position] = window->step;
+                    if (window->collapse && offset == 1) {
+                        m_within[position] = reach / 2;
+                        m_collapsed[position] = 1;
+                    }
+                } else {
                     m_dropped[position] = 1;
+                }
             }
-            if (window->collapseStep >= 0)
-                m_collapse[at(window->from, 1)] = static_cast<int>(t);
         }
         for (std::size_t t = 0; t < m_troubles.size(); ++t)
-            if (!m_troubles[t].window)
+            if (!m_troubles[t].window) {
                 own(m_troubles[t].at, static_cast<int>(t));
+                m_step[m_troubles[t].at] = -1;
+            }
 
+        // The corners kept, each between its neighbours.
+        std::vector<std::size_t> kept;
+        for (std::size_t position = 0; position < m_n; ++position)
+            if (!m_dropped[position])
+                kept.push_back(position);
+        if (kept.size() < 3)
+            return false;
         m_ring.clear();
         m_sources.clear();
-        bool again = false;
+        std::vector<char> groups(m_troubles.size(), 0);
+        bool failed = false;
         std::size_t next = 0;
-        for (std::size_t position = 0; position < m_n && !again; ++position) {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
             m_cancel();
-            if (m_dropped[position])
-                continue;
+            const std::size_t position = kept[k];
             std::optional<Point> corner = m_doubles[position];
-            std::size_t last = position;
             if (!corner) {
+                ExactPoint const& a = m_exact[kept[(k + kept.size() - 1) % kept.size()]];
+                ExactPoint const& b = m_exact[kept[(k + 1) % kept.size()]];
+                if (CGAL::collinear(a, m_exact[position], b))
+                    continue; // where the ring goes straight
                 while (next < m_troubles.size() && m_troubles[next].at < position)
                     ++next;
+                Trouble* trouble = next < m_troubles.size() && m_troubles[next].at == position
+                    ? &m_troubles[next]
+                    : nullptr;
+                const bool own = m_step[position] < 0 && trouble;
                 // The part is on the left of a->p->b: the outside at p turns counterclockwise from a to b.
-                Trouble* trouble = nullptr;
-                std::optional<std::pair<Point, int>> moved;
-                if (m_collapse[position] >= 0) {
-                    trouble = &m_troubles[m_collapse[position]];
-                    Window const& window = *trouble->window;
-                    last = at(window.from, static_cast<std::ptrdiff_t>(window.length) - 1);
-                    moved = moveInto(m_exact[position], m_exact[window.from],
-                                     m_exact[at(window.from, static_cast<std::ptrdiff_t>(window.length))],
-                                     window.collapseStep, reach / 2);
-                } else if (next < m_troubles.size() && m_troubles[next].at == position) {
-                    trouble = &m_troubles[next];
-                    moved = moveInto(m_exact[position], m_exact[at(position, -1)], m_exact[at(position, 1)],
-                                     trouble->step, reach);
-                    if (moved)
-                        trouble->foundAt = moved->second;
-                    else
-                        trouble->moves = mostMoves;
-                } else {
-                    continue; // where the ring goes straight
-                }
+                const std::optional<std::pair<Point, int>> moved
+                    = moveInto(m_exact[position], a, b, own ? trouble->step : std::max(0, m_step[position]),
+                               m_within[position]);
                 if (!moved) {
-                    if (!advance(*trouble))
-                        return false;
-                    again = true;
+                    if (own)
+                        trouble->moves = mostMoves;
+                    blame(position, position, groups);
+                    failed = true;
                     continue;
                 }
+                if (own)
+                    trouble->foundAt = moved->second;
                 corner = moved->first;
             }
-            if (!m_ring.empty() && same(m_ring.back(), *corner)) {
+            // A cluster collapsed into its first corner: the pair of doubles stands for all of it.
+            const std::size_t last = m_collapsed[position] ? at(kept[(k + 1) % kept.size()], -1) : position;
+            if (!m_ring.empty() && same(m_ring.back(), *corner))
                 m_sources.back().second = last;
-            } else {
+            else {
                 m_ring.push_back(*corner);
                 m_sources.emplace_back(position, last);
             }
-            position = std::max(position, last);
         }
-        if (again)
+        if (failed) {
+            if (!advance(groups))
+                return false;
             continue;
+        }
         while (m_ring.size() > 1 && same(m_ring.back(), m_ring.front())) {
             m_sources.front().first = m_sources.back().first;
             m_ring.pop_back();
@@ -1063,8 +1093,6 @@ bool RingPlacer::layOut()
 
         // Every edge within reach of the exact ring: as far from it as either end is from the corner it
         // stands for, and, where it goes past corners, half as far again as those corners are apart.
-        std::vector<char> groups(m_troubles.size(), 0);
-        bool far = false;
         for (std::size_t k = 0; k < m_ring.size(); ++k) {
             const std::size_t kk = (k + 1) % m_ring.size();
             const std::size_t from = m_sources[k].second, to = m_sources[kk].first;
@@ -1075,19 +1103,12 @@ bool RingPlacer::layOut()
                 = std::max(distance(m_ring[k], m_approximate[from]), distance(m_ring[kk], m_approximate[to]));
             if (off + (past ? distance(m_approximate[from], m_approximate[to]) / 2 : 0) > reach) {
                 blame(m_sources[k].first, m_sources[kk].second, groups);
-                far = true;
+                failed = true;
             }
         }
-        if (!far)
+        if (!failed)
             return true;
-        bool moved = false;
-        for (std::size_t t = 0; t < m_troubles.size(); ++t)
-            if (groups[group(static_cast<int>(t))]) {
-                if (!advance(m_troubles[t]))
-                    return false;
-                moved = true;
-            }
-        if (!moved)
+        if (!advance(groups))
             return false;
     }
 }
@@ -1118,7 +1139,9 @@ bool RingPlacer::place(CoveredGround& result)
     m_owner.resize(m_n);
     m_group.resize(m_troubles.size());
     m_dropped.resize(m_n);
-    m_collapse.resize(m_n);
+    m_step.resize(m_n);
+    m_within.resize(m_n);
+    m_collapsed.resize(m_n);
     for (int round = 0; round < mostRounds; ++round) {
         if (!layOut())
             break;
@@ -1141,13 +1164,10 @@ bool RingPlacer::place(CoveredGround& result)
         std::vector<char> groups(m_troubles.size(), 0);
         for (int edge : *faults)
             blame(m_sources[edge].first, m_sources[(edge + 1) % m_ring.size()].second, groups);
+        // Faults along the exact ring alone: any change may be why.
         if (std::find(groups.begin(), groups.end(), 1) == groups.end())
             std::fill(groups.begin(), groups.end(), 1);
-        bool more = true;
-        for (std::size_t t = 0; t < m_troubles.size() && more; ++t)
-            if (groups[group(static_cast<int>(t))])
-                more = advance(m_troubles[t]);
-        if (!more)
+        if (!advance(groups))
             break;
     }
     result.unplacedCorners = static_cast<std::size_t>(
