@@ -887,6 +887,24 @@ private:
     {
         return std::hypot(a.getX() - b.getX(), a.getY() - b.getY());
     }
+    // How far an edge between the corners at two positions may stray from the exact ring between them: no
+    // further than the ring strays from the edge's line (the ring crosses every line square to the edge),
+    // nor than half the edge.
+    double stray(std::size_t from, std::size_t to) const
+    {
+        Point const& a = m_approximate[from];
+        Point const& b = m_approximate[to];
+        const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY(), length = std::hypot(dx, dy);
+        double most = 0;
+        for (std::size_t p = at(from, 1); p != to; p = at(p, 1)) {
+            Point const& c = m_approximate[p];
+            most = std::max(most,
+                            length > 0
+                                ? std::fabs(dx * (c.getY() - a.getY()) - dy * (c.getX() - a.getX())) / length
+                                : distance(a, c));
+        }
+        return std::min(most, length / 2);
+    }
     int group(int t)
     {
         while (m_group[t] != t)
@@ -921,10 +939,7 @@ std::optional<Window> RingPlacer::window(Trouble const& trouble)
         if (window.path.empty() || window.path.size() == trouble.size + 1)
             return std::nullopt;
         for (std::size_t k = 1; k < window.path.size(); ++k)
-            if (window.path[k] != window.path[k - 1] + 1
-                && distance(m_approximate[position(window.path[k])],
-                            m_approximate[position(window.path[k - 1])])
-                    > 2 * reach)
+            if (stray(position(window.path[k - 1]), position(window.path[k])) > reach)
                 return std::nullopt;
         return window;
     }
@@ -1091,17 +1106,14 @@ bool RingPlacer::layOut()
         if (m_ring.size() < 3)
             return false;
 
-        // Every edge within reach of the exact ring: as far from it as either end is from the corner it
-        // stands for, and, where it goes past corners, half as far again as those corners are apart.
+        // Every edge within reach of the exact ring: as far from the line between the corners its ends
+        // stand for as either end is from its corner, and that line as far as the ring strays from it.
         for (std::size_t k = 0; k < m_ring.size(); ++k) {
             const std::size_t kk = (k + 1) % m_ring.size();
             const std::size_t from = m_sources[k].second, to = m_sources[kk].first;
-            bool past = false;
-            for (std::size_t p = at(from, 1); p != to && !past; p = at(p, 1))
-                past = m_dropped[p] != 0;
             const double off
                 = std::max(distance(m_ring[k], m_approximate[from]), distance(m_ring[kk], m_approximate[to]));
-            if (off + (past ? distance(m_approximate[from], m_approximate[to]) / 2 : 0) > reach) {
+            if (off + stray(from, to) > reach) {
                 blame(m_sources[k].first, m_sources[kk].second, groups);
                 failed = true;
             }
