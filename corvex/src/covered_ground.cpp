@@ -663,6 +663,7 @@ std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
         ~HandOver() { Reaper::free(std::move(built)); }
     } handOver { built };
     auto add = [&](ExactPoint const& a, ExactPoint const& b, Counts counts) {
+        cancel();
         if (a != b)
             built->curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
     };

@@ -90,9 +90,10 @@ bool hookedFailure()
     return n == 0;
 }
 
-// From the reserve, the thread told. Should the reserve itself run dry (a step taking a hundred times
-// the most seen), the request waits for memory to come back, as the freeing thread or another gives it:
-// GMP has no way to be told no.
+// From the reserve, the thread told. Should the reserve itself run dry (a step holding thousands of times
+// the most seen, or other threads' GMP numbers taking it meanwhile), the request waits for memory to come
+// back, as the freeing thread or another gives it: GMP has no way to be told no, and anything else would end
+// the process.
 void* fromReserve(std::size_t size)
 {
     memoryShort = true;

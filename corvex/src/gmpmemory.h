@@ -17,9 +17,11 @@ void useGmpMemory();
 bool gmpMemoryShort();
 void clearGmpMemoryShort();
 
-// The bytes the reserve holds: some hundred times what GMP takes at the most between two looks at the flag
-// (numbers of a few hundred bytes, a few of them for each comparison or crossing a step makes).
-constexpr unsigned long gmpReserveBytes = 8ul << 20;
+// The bytes the reserve holds: thousands of times what GMP holds at once between two looks at the flag
+// (a step makes a few comparisons or crossings, each a few numbers of a few hundred bytes: at most 1.3 KB
+// over the tests and a corridor of 40,000 faces), enough for numbers of doubles at either end of their
+// exponents' range, some tens of KB each. Its pages cost nothing until used.
+constexpr unsigned long gmpReserveBytes = 4ul << 20;
 
 // For tests: the n-th GMP allocation or reallocation from now (0 the next one), on any thread, is taken
 // as one that malloc could not serve; negative, none. Returns what was left of the count before.
