@@ -323,11 +323,12 @@ void build(Built& built, CancelCheck& cancel, std::size_t mostVertices = 0)
     }
 }
 
-// Frees the arrangements of work that stopped early (a cancel, too large) on a thread of its own: freeing
-// millions of records takes seconds, which a cancel does not wait for. One at a time, joined at exit so that
-// nothing is still being freed while the program's statics go; where no thread can be had they are freed at
-// once. The records hold nothing another thread uses but counted references, which CGAL counts atomically
-// once a second thread runs.
+// Frees what the work built on a thread of its own: all of it where the work stopped early (a cancel, too
+// large), the sweep of a finished arrangement, the arrangement of every ring check. Freeing millions of
+// records takes as long as making them, which a cancel does not wait for. One at a time, joined at exit so
+// that nothing is still being freed while the program's statics go; where no thread can be had they are
+// freed at once. The records hold nothing another thread uses but counted references, which CGAL counts
+// atomically once a second thread runs.
 class Reaper
 {
 public:
@@ -833,8 +834,9 @@ public:
 
 private:
     // Moves are tried this many times, each starting this many steps further out than the last found a
-    // pair; then windows of up to this many corners either side, each kind of them, this many in all; the
-    // whole ring is checked this many times at the most.
+    // pair; then windows of up to this many corners either side, hulls and collapses, each with its moves
+    // starting that many steps further out that many times, this many windows in all; the whole ring is
+    // checked this many times at the most.
     static constexpr int mostMoves = 4;
     static constexpr int stepsFurther = 4;
     static constexpr std::size_t widestSide = 12;

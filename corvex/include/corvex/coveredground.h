@@ -34,7 +34,7 @@ struct CoveredGround
         // cross) than allowed: given up, nothing kept, as soon as the sweep building it has found that many.
         TooLarge,
         // Memory ran out on the way (in the geometry library or its exact numbers too): given up, nothing
-        // kept.
+        // kept. Whatever else stopped the work while memory was short ends so too.
         OutOfMemory,
     };
     Outcome outcome = Outcome::Failed;
@@ -54,9 +54,11 @@ struct CoveredGround
     // The corners are the pieces' ends on it and the points where pieces cross on it; a crossing that is no
     // pair of doubles is moved to a nearby pair in the uncovered ground next to it, and one where the
     // boundary goes straight is left out. Where no pair near enough will do (the uncovered ground there is a
-    // notch narrower than the doubles' spacing), the ring goes past the crossing instead, straight to
-    // corners of the boundary either side of it, taking in the notch (bridgedCorners). Either way every
-    // corner of the ring, and every point of its edges, lies within mostDetour of a point of a triangle.
+    // notch narrower than the doubles' spacing, or the pairs there cross other edges), the ring goes past the
+    // crossing instead, along the outer side of the hull of it and its neighbours on the boundary, taking in
+    // the notch (bridgedCorners); crossings a few units in the last place apart may share one pair. Either
+    // way every corner of the ring, and every point of its edges, lies within mostDetour of the exact
+    // boundary, and so of a triangle.
     std::vector<Point> ring;
     // Every point of the largest part lies inside or on `ring`, and `ring` never crosses itself, meets
     // itself only at a corner it passes twice and winds once round what it encloses: always so where no
@@ -74,11 +76,10 @@ struct CoveredGround
     // Where ringEnclosesPart is false: the crossings that could not be placed.
     std::size_t unplacedCorners = 0;
 
-    // The farthest the ring strays from the triangles, in the points' units: a millimetre where they are
-    // metres, and some million units in the last place at survey coordinates, so that a crossing whose
-    // uncovered sector holds no pair of doubles costs a detour, not the ring. A corner of the ring moved
-    // off a crossing lies within this of the crossing, and one gone past lies on a straight edge no longer
-    // than twice this between two corners of the boundary.
+    // The farthest `ring` strays from the exact outer boundary, in the points' units: a millimetre where
+    // they are metres, about a million units in the last place at survey coordinates, so that a crossing
+    // whose uncovered sector holds no sound pair of doubles costs a detour, not the ring. Measured in doubles
+    // from the exact points rounded to them, a little short of it.
     static constexpr double mostDetour = 1e-3;
 };
 
@@ -87,8 +88,10 @@ struct CoveredGround
 // it says true the outcome is Cancelled. mostVertices, where not 0, bounds the arrangement's vertices (and
 // with them its time and memory, some 1.5 KB a vertex at the peak): the outcome is TooLarge once the points
 // the sweep has handled and those it has queued (ends, and crossings found so far) are more; with as many
-// vertices as allowed the work is done. The arrangement is freed on a thread of its own after the call (at
-// once where memory ran out), so that a cancel returns at once; the program waits for that freeing at exit.
+// vertices as allowed the work is done. What the work built (the arrangement, the sweep that built it and
+// its curves, the arrangements of the ring's checks) is freed on a thread of its own after the call (at once
+// where memory ran out), so that a cancel returns at once; the program waits for that freeing at exit.
+// Memory running out anywhere on the way, the exact numbers' too, ends OutOfMemory.
 CORVEX_EXPORT CoveredGround coveredGround(std::vector<Point> const& points,
                                           std::vector<BoundaryPiece> const& pieces,
                                           std::function<bool()> const& isCancelled = {},
