@@ -16,6 +16,7 @@
 // face by face at survey coordinates (every corner of every face moved on its own by up to a micrometre),
 // and long thin faces all crossing at one centre.
 #include <io/borderextractor.h>
+#include <io/iprogress.h>
 #include <io/triangleswriter.h>
 
 #include <corvex/delaunay.h>
@@ -26,13 +27,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -467,6 +471,114 @@ BENCHMARK(BM_CrossingFaces)->Apply([](auto* b) { eachOnce(b, { 500, 1000, 2000, 
 BENCHMARK(BM_FacesApart)->Apply([](auto* b) { eachOnce(b, { 500, 1000, 2000, 20000 }); });
 // About as many faces as the crossing ones.
 BENCHMARK(BM_SharedCornerMeshOf)->Apply([](auto* b) { eachOnce(b, { 500, 1000, 2000, 20000 }); });
+
+namespace {
+
+// A curved corridor 10 km long and 50 m wide at survey coordinates, four strips across of two faces each
+// at every 2 m: 40,000 faces. Written face by face, each face works its corners out on its own (a
+// micrometre apart, as another path through float arithmetic gives) and rounds them to 5 decimals, so that
+// faces sharing a corner near the middle between two such values get corners 1e-5 apart, some just over
+// the join distance, and cross there; with shared corners, every face rounds the same values.
+std::vector<Pelko::Corvex::Triangle3D> corridor(bool ownRounding)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> move(-1e-6, 1e-6);
+    const double radius = 3000, x0 = 5400000.123, y0 = 500000.456, width = 50, length = 10000;
+    const int stations = 5000, across = 4;
+    auto corner = [&](int i, int j) {
+        const double a = length / radius * i / stations, r = radius - width / 2 + width * j / across;
+        const double x = x0 + r * std::cos(a) + (ownRounding ? move(random) : 0);
+        const double y = y0 + r * std::sin(a) + (ownRounding ? move(random) : 0);
+        return Point3D(std::round(x * 1e5) / 1e5, std::round(y * 1e5) / 1e5, 100);
+    };
+    std::vector<Pelko::Corvex::Triangle3D> list;
+    for (int i = 0; i < stations; ++i)
+        for (int j = 0; j < across; ++j) {
+            list.emplace_back(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
+            list.emplace_back(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1));
+        }
+    return list;
+}
+
+void BM_FaceByFaceCorridor(benchmark::State& state)
+{
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = corridor(true);
+    costly(state, faces);
+}
+
+void BM_SharedCornerCorridor(benchmark::State& state)
+{
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = corridor(false);
+    costly(state, faces);
+}
+
+// 160,000 small faces apart in a grid, every 50th crossing its neighbour: their border is worked out from
+// the ground they cover, an arrangement of some 480,000 vertices, near the most allowed. Cancelled at
+// tenths of a whole run from another thread, the time from the flag to extract's return, the most of
+// nine such (the time shown); beside it the whole run.
+const std::vector<Pelko::Corvex::Triangle3D>& facesApartCrossingSome()
+{
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = [] {
+        std::vector<Pelko::Corvex::Triangle3D> list;
+        const int n = 160000, side = 400;
+        for (int i = 0; i < n; ++i) {
+            const double x = 500000.25 + 2.0 * (i % side), y = 4000000.5 + 2.0 * (i / side);
+            const double w = i % 50 == 0 ? 2.6 : 1.0;
+            list.emplace_back(Point3D(x, y, 1), Point3D(x + w, y + 0.1, 1), Point3D(x + 0.3, y + 1.0, 1));
+        }
+        return list;
+    }();
+    return faces;
+}
+
+struct CancelFlag : Pelko::IO::IProgress
+{
+    void report(int) override { }
+    bool isCancelled() const override { return cancelled.load(); }
+    std::atomic<bool> cancelled { false };
+};
+
+void BM_CancelInTheExactGround(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<Pelko::Corvex::Triangle3D>& faces = facesApartCrossingSome();
+    double whole = 0, worst = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        Pelko::IO::BorderExtractor::extract(faces, nullptr, nullptr);
+        whole = std::chrono::duration<double>(Clock::now() - start).count();
+        worst = 0;
+        for (int tenth = 1; tenth < 10; ++tenth) {
+            // What was handed to the freeing thread goes first, as a user's next run would find it.
+            std::this_thread::sleep_for(std::chrono::duration<double>(whole / 2));
+            CancelFlag flag;
+            Clock::time_point flagged;
+            std::thread timer([&] {
+                std::this_thread::sleep_for(std::chrono::duration<double>(whole * tenth / 10));
+                flagged = Clock::now();
+                flag.cancelled = true;
+            });
+            Pelko::IO::BorderExtractor::extract(faces, nullptr, &flag);
+            const Clock::time_point end = Clock::now();
+            timer.join();
+            worst = std::max(worst, std::chrono::duration<double>(end - flagged).count());
+        }
+        state.SetIterationTime(worst);
+    }
+    state.counters["whole_ms"] = whole * 1000;
+    state.counters["faces"] = static_cast<double>(faces.size());
+}
+
+} // namespace
+
+// A run each, the first in a process as a user meets it.
+BENCHMARK(BM_FaceByFaceCorridor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SharedCornerCorridor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_CancelInTheExactGround)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 int main(int argc, char** argv)
 {

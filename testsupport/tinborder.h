@@ -340,31 +340,36 @@ inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triang
 
 // A border that goes round the ground and no further: empty when every corner of it and the middle of
 // every edge of it lie on a triangle (a corner moved off the ground by a few units in the last place, where
-// edges cross at no pair of doubles, counts as on it), otherwise the first that does not. A box round the
-// ground fails it, and so does the convex hull of ground that is not convex.
+// edges cross at no pair of doubles, counts as on it), or no farther from one than `within` where that is
+// given, otherwise the first that does not. A box round the ground fails it, and so does the convex hull of
+// ground that is not convex.
 inline std::string tinBorderOffFaces(const std::vector<Pelko::Corvex::Triangle3D>& triangles,
-                                     const Pelko::Corvex::Polygon& border)
+                                     const Pelko::Corvex::Polygon& border, double within = 0)
 {
     using Pelko::Corvex::Point;
     auto onFace = [&](const Point& p) {
-        const double near = 64 * std::numeric_limits<double>::epsilon()
-            * std::max({ 1.0, std::fabs(p.getX()), std::fabs(p.getY()) });
+        const double near = std::max(within,
+                                     64 * std::numeric_limits<double>::epsilon()
+                                         * std::max({ 1.0, std::fabs(p.getX()), std::fabs(p.getY()) }));
         for (const Pelko::Corvex::Triangle3D& triangle : triangles) {
             const Pelko::Corvex::Triangle2D plane = triangle.xoyProjection();
             if (plane.isDegenerate())
                 continue;
             const int turn = plane.orientation();
-            bool on = true;
-            for (unsigned k = 0; k < 3 && on; ++k) {
+            bool inside = true;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (unsigned k = 0; k < 3; ++k) {
                 const Point &a = plane.getVertex(k), &b = plane.getVertex((k + 1) % 3);
-                if (turn * Pelko::Corvex::Triangle2D(a, b, p).orientation() >= 0)
-                    continue;
-                // Outside this edge's line: by how much.
+                inside = inside && turn * Pelko::Corvex::Triangle2D(a, b, p).orientation() >= 0;
+                // How far from this edge.
                 const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
-                on = std::fabs(dx * (p.getY() - a.getY()) - dy * (p.getX() - a.getX())) / std::hypot(dx, dy)
-                    <= near;
+                const double along = std::clamp(((p.getX() - a.getX()) * dx + (p.getY() - a.getY()) * dy)
+                                                    / (dx * dx + dy * dy),
+                                                0.0, 1.0);
+                nearest = std::min(
+                    nearest, std::hypot(p.getX() - a.getX() - along * dx, p.getY() - a.getY() - along * dy));
             }
-            if (on)
+            if (inside || nearest <= near)
                 return true;
         }
         return false;

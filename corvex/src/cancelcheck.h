@@ -1,7 +1,12 @@
 #pragma once
 
+#include "gmpmemory.h"
+
+#include <corvex/corvex_global.h>
+
 #include <cstddef>
 #include <functional>
+#include <new>
 
 namespace Pelko::Corvex::detail {
 
@@ -14,7 +19,8 @@ struct Cancelled
 };
 
 // Counts steps and asks isCancelled (which may be empty) once every cancelBatch of them; once it said
-// true, the work stays cancelled.
+// true, the work stays cancelled. At every step, memory that ran out under GMP (served from its reserve)
+// stops the work with std::bad_alloc, thrown here rather than through GMP.
 class CancelCheck
 {
 public:
@@ -25,6 +31,7 @@ public:
     // Counts a step; true once cancelled.
     bool due()
     {
+        memory();
         if (!m_cancelled && ++m_steps % cancelBatch == 0 && m_isCancelled)
             m_cancelled = m_isCancelled();
         return m_cancelled;
@@ -38,10 +45,17 @@ public:
     // Asks at once.
     void now()
     {
+        memory();
         if (!m_cancelled && m_isCancelled)
             m_cancelled = m_isCancelled();
         if (m_cancelled)
             throw Cancelled();
+    }
+    // Throws std::bad_alloc where GMP had to take from its reserve.
+    static void memory()
+    {
+        if (gmpMemoryShort())
+            throw std::bad_alloc();
     }
 
 private:
@@ -49,5 +63,9 @@ private:
     std::size_t m_steps = 0;
     bool m_cancelled = false;
 };
+
+// Work stopped early hands what it built to a thread of its own to free. For tests: waits until all handed
+// over so far is freed.
+CORVEX_EXPORT void waitForFreeing();
 
 } // namespace Pelko::Corvex::detail

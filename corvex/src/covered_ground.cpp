@@ -5,6 +5,7 @@
 // left, stepping over edges with uncovered ground on both sides (their counts add up to nothing).
 
 #include "cancelcheck.h"
+#include "gmpmemory.h"
 
 #include <corvex/coveredground.h>
 
@@ -19,8 +20,6 @@
 #include <CGAL/Surface_sweep_2/Arr_construction_event.h>
 #include <CGAL/Surface_sweep_2/Arr_construction_ss_visitor.h>
 #include <CGAL/Surface_sweep_2/Arr_construction_subcurve.h>
-
-#include <gmp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,29 +49,33 @@ using Segment = SegmentTraits::X_monotone_curve_2;
 // How many more triangles lie on the left of an edge, taken from its lexicographically lower end, than on its
 // right; in the check of a rounded ring, the exact boundary (ground) and the rounded ring (ring), each as the
 // outline of what it encloses.
-// On an edge, ringEdges is the number of the rounded ring's edges along it, whichever way they run; on a
-// face it means nothing.
+// On an edge, ringEdges is the number of the rounded ring's edges along it, whichever way they run, and
+// firstEdge and lastEdge the least and the greatest of their numbers (-1: none); on a face they mean nothing.
 struct Counts
 {
     long long ground = 0;
     long long ring = 0;
     long long ringEdges = 0;
+    int firstEdge = -1;
+    int lastEdge = -1;
 
     bool operator==(Counts const& o) const { return ground == o.ground && ring == o.ring; }
-    Counts operator+(Counts const& o) const
-    {
-        return { ground + o.ground, ring + o.ring, ringEdges + o.ringEdges };
-    }
-    Counts operator-(Counts const& o) const
-    {
-        return { ground - o.ground, ring - o.ring, ringEdges - o.ringEdges };
-    }
+    Counts operator+(Counts const& o) const { return { ground + o.ground, ring + o.ring, 0 }; }
+    Counts operator-(Counts const& o) const { return { ground - o.ground, ring - o.ring, 0 }; }
 };
 
 // Pieces along one line add up.
 struct AddCounts
 {
-    Counts operator()(Counts const& a, Counts const& b) const { return a + b; }
+    Counts operator()(Counts const& a, Counts const& b) const
+    {
+        Counts sum { a.ground + b.ground, a.ring + b.ring, a.ringEdges + b.ringEdges };
+        sum.firstEdge = a.firstEdge < 0 ? b.firstEdge
+            : b.firstEdge < 0           ? a.firstEdge
+                                        : std::min(a.firstEdge, b.firstEdge);
+        sum.lastEdge = std::max(a.lastEdge, b.lastEdge);
+        return sum;
+    }
 };
 
 using Traits = CGAL::Arr_curve_data_traits_2<SegmentTraits, Counts, AddCounts>;
@@ -148,12 +151,19 @@ struct TooLarge
 
 // CGAL's aggregated construction of an empty arrangement, stopped between events on a cancel or once the
 // points handled and those waiting in the queue (curve ends and crossings found so far, each a vertex to be)
-// pass the bound. An exception thrown out of the sweep would leave its curves allocated.
+// pass the bound. A stop leaves the sweep as it is, its events, curves and the arrangement's records all
+// still allocated: freeing them takes as long as making them, and is left to whoever frees the sweep.
 using Event = CGAL::Arr_construction_event<Traits, Arrangement, Arrangement::Allocator>;
 using Subcurve = CGAL::Arr_construction_subcurve<Traits, Event, Arrangement::Allocator>;
 using Helper = Arrangement::Topology_traits::Construction_helper<Event, Subcurve>;
 
 enum class Stop { No, Cancelled, TooLarge };
+
+// Thrown between two events to leave the sweep at once.
+struct Stopped
+{
+    Stop why;
+};
 
 class Construction : public CGAL::Arr_construction_ss_visitor<Helper, Construction>
 {
@@ -170,29 +180,24 @@ public:
     // The number of events waiting, told by the sweep.
     void setQueued(std::function<std::size_t()> queued) { m_queued = std::move(queued); }
 
+    // An event whose handling is done stays queued where the sweep is left: it goes with the others.
     bool after_handle_event(Event* event, typename Base::Status_line_iterator iter, bool flag)
     {
         const bool done = Base::after_handle_event(event, iter, flag);
         ++m_handled;
-        if (m_stop == Stop::No) {
-            if (m_cancel.due())
-                m_stop = Stop::Cancelled;
-            // The event handled is still queued.
-            else if (m_mostVertices > 0 && m_handled + m_queued() - 1 > m_mostVertices)
-                m_stop = Stop::TooLarge;
-            if (m_stop != Stop::No)
-                this->stop_sweep();
-        }
+        if (m_cancel.due())
+            throw Stopped { Stop::Cancelled };
+        // The event handled is still queued.
+        if (m_mostVertices > 0 && m_handled + m_queued() - 1 > m_mostVertices)
+            throw Stopped { Stop::TooLarge };
         return done;
     }
-    Stop stop() const { return m_stop; }
 
 private:
     CancelCheck& m_cancel;
     std::size_t m_mostVertices;
     std::function<std::size_t()> m_queued;
     std::size_t m_handled = 0;
-    Stop m_stop = Stop::No;
 };
 
 class Sweep : public CGAL::Surface_sweep_2::Surface_sweep_2<Construction>
@@ -209,58 +214,57 @@ public:
     std::size_t queued() const { return this->m_queue->size(); }
 
     // As Base::sweep, but looking at the cancel flag while the curves are queued, and at the bound once
-    // they are.
+    // they are. Stopped or failed, the sweep is left as it is for its destructor to free.
     Stop run(std::vector<Curve> const& curves, CancelCheck& cancel, std::size_t mostVertices)
     {
         this->m_visitor->before_sweep();
         const auto n = static_cast<unsigned>(curves.size());
         this->m_num_of_subCurves = n;
         this->_init_structures();
-        unsigned i = 0;
+        // From here on, however it ends (memory running out, or the geometry failing, too), the curves go
+        // with the sweep.
+        m_left = true;
         try {
-            for (; i < n; ++i) {
-                if (cancel.due()) {
-                    abandon(i);
+            for (; m_queuedCurves < n; ++m_queuedCurves) {
+                if (cancel.due())
                     return Stop::Cancelled;
+                // The curve's record is made (copying no memory) before its ends are queued.
+                try {
+                    this->_init_curve(curves[m_queuedCurves], m_queuedCurves);
+                } catch (...) {
+                    ++m_queuedCurves;
+                    throw;
                 }
-                this->_init_curve(curves[i], i);
             }
-            if (mostVertices > 0 && queued() > mostVertices) {
-                abandon(n);
+            if (mostVertices > 0 && queued() > mostVertices)
                 return Stop::TooLarge;
-            }
             this->_sweep();
-        } catch (...) {
-            // Memory ran out, or the geometry failed: the curves go as on a cancel.
-            abandon(i);
-            throw;
+        } catch (Stopped const& stopped) {
+            return stopped.why;
         }
-        const Stop stop = this->m_visitor->stop();
-        if (stop == Stop::No) {
-            this->_complete_sweep();
-            this->m_visitor->after_sweep();
-        } else {
-            // Stopped: the curves go with the sweep.
-            m_stopped = true;
-        }
-        return stop;
+        m_left = false;
+        this->_complete_sweep();
+        this->m_visitor->after_sweep();
+        return Stop::No;
     }
 
     ~Sweep() override
     {
-        if (m_stopped)
-            abandon(this->m_num_of_subCurves);
+        if (m_left)
+            abandon();
     }
 
 private:
-    bool m_stopped = false;
+    // Whether the sweep was left before it completed, and the curves queued by then.
+    bool m_left = false;
+    unsigned m_queuedCurves = 0;
 
-    // Frees what queuing the first curves made, as completing the sweep would have; the events go with the
-    // sweep.
-    void abandon(unsigned queued)
+    // Frees what the sweep made, as completing it would have, the events with the sweep; and closes the
+    // arrangement's records so that it can be freed.
+    void abandon()
     {
         this->m_statusLine.clear();
-        for (unsigned i = 0; i < queued; ++i)
+        for (unsigned i = 0; i < m_queuedCurves; ++i)
             std::allocator_traits<Subcurve_alloc>::destroy(this->m_subCurveAlloc, this->m_subCurves + i);
         if (this->m_num_of_subCurves > 0)
             this->m_subCurveAlloc.deallocate(this->m_subCurves, this->m_num_of_subCurves);
@@ -276,36 +280,40 @@ private:
 };
 
 // An arrangement with its traits, and the sweep that built it, which keeps the pairs of curves it
-// intersected, as many as the crossings.
+// intersected, as many as the crossings; and the curves it was built from.
 struct Built
 {
     virtual ~Built() = default;
 
     Traits traits;
     Arrangement arrangement { &traits };
+    std::vector<std::optional<ExactPoint>> points;
+    std::vector<Curve> curves;
     std::unique_ptr<Construction> visitor;
     std::unique_ptr<Sweep> sweep;
 };
 
-// The sweep of a finished arrangement, apart from it: it touches the arrangement no more.
+// The sweep of a finished arrangement and its curves, apart from it: they touch the arrangement no more.
 struct Swept : Built
 {
     Swept(Built& built)
     {
+        curves = std::move(built.curves);
         visitor = std::move(built.visitor);
         sweep = std::move(built.sweep);
     }
 };
 
-void build(Built& built, std::vector<Curve> const& curves, CancelCheck& cancel, std::size_t mostVertices = 0)
+// The arrangement of built.curves.
+void build(Built& built, CancelCheck& cancel, std::size_t mostVertices = 0)
 {
-    if (curves.size() >= std::numeric_limits<unsigned>::max())
+    if (built.curves.size() >= std::numeric_limits<unsigned>::max())
         throw Invalid();
     built.visitor = std::make_unique<Construction>(&built.arrangement, cancel, mostVertices);
     built.sweep = std::make_unique<Sweep>(built.arrangement.geometry_traits(), built.visitor.get());
     Sweep* sweep = built.sweep.get();
     built.visitor->setQueued([sweep] { return sweep->queued(); });
-    switch (sweep->run(curves, cancel, mostVertices)) {
+    switch (sweep->run(built.curves, cancel, mostVertices)) {
     case Stop::Cancelled:
         throw Cancelled();
     case Stop::TooLarge:
@@ -315,11 +323,12 @@ void build(Built& built, std::vector<Curve> const& curves, CancelCheck& cancel, 
     }
 }
 
-// Frees the arrangements of work that stopped early (a cancel, too large) on a thread of its own: freeing
-// millions of records takes seconds, which a cancel does not wait for. One at a time, joined at exit so that
-// nothing is still being freed while the program's statics go; where no thread can be had they are freed at
-// once. The records hold nothing another thread uses but counted references, which CGAL counts atomically
-// once a second thread runs.
+// Frees what the work built on a thread of its own: all of it where the work stopped early (a cancel, too
+// large), the sweep of a finished arrangement, the arrangement of every ring check. Freeing millions of
+// records takes as long as making them, which a cancel does not wait for. One at a time, joined at exit so
+// that nothing is still being freed while the program's statics go; where no thread can be had they are
+// freed at once. The records hold nothing another thread uses but counted references, which CGAL counts
+// atomically once a second thread runs.
 class Reaper
 {
 public:
@@ -330,6 +339,14 @@ public:
         } catch (...) {
             // Freed here, as it goes out of scope.
         }
+    }
+
+    // Waits until all that was handed over is freed.
+    static void drain()
+    {
+        Reaper& reaper = instance();
+        std::unique_lock<std::mutex> lock(reaper.m_mutex);
+        reaper.m_idle.wait(lock, [&] { return reaper.m_queue.empty() && !reaper.m_freeing; });
     }
 
 private:
@@ -366,14 +383,19 @@ private:
                 return;
             std::unique_ptr<Built> next = std::move(m_queue.front());
             m_queue.pop_front();
+            m_freeing = true;
             lock.unlock();
             next.reset();
             lock.lock();
+            m_freeing = false;
+            m_idle.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    bool m_freeing = false;
     std::deque<std::unique_ptr<Built>> m_queue;
     bool m_stopping = false;
     std::thread m_thread;
@@ -383,7 +405,9 @@ Counts signedCounts(ExactPoint const& from, ExactPoint const& to, Counts counts)
 {
     if (CGAL::compare_xy(from, to) == CGAL::SMALLER)
         return counts;
-    return { -counts.ground, -counts.ring, counts.ringEdges };
+    counts.ground = -counts.ground;
+    counts.ring = -counts.ring;
+    return counts;
 }
 
 template<class Visit> void forEachHalfedge(Face face, Visit&& visit)
@@ -558,12 +582,18 @@ std::pair<double, double> bracket(Kernel::FT const& v)
     }
 }
 
-// Searches are this many steps along the bisector, each twice as far out as the one before.
+// How far the rounded ring may lie from the ground, as the header tells; a little less, for distances
+// measured in doubles from points rounded to them.
+constexpr double reach = CoveredGround::mostDetour * (1 - 1e-5);
+
+// Searches are at most this many steps along the bisector, each twice as far out as the one before.
 constexpr int outwardSteps = 64;
 
-// A pair of doubles in the closed sector at p between the ray to a and, counterclockwise from it, the ray to
-// b: from the four round p, then out along the sector's bisector, from `firstStep` (0: those four) on.
-std::optional<Point> moveInto(ExactPoint const& p, ExactPoint const& a, ExactPoint const& b, int firstStep)
+// A pair of doubles no further than `within` from p in the closed sector at p between the ray to a and,
+// counterclockwise from it, the ray to b, and the step it was found at: from the four round p (step 0),
+// then out along the sector's bisector, from `firstStep` on.
+std::optional<std::pair<Point, int>> moveInto(ExactPoint const& p, ExactPoint const& a, ExactPoint const& b,
+                                              int firstStep, double within)
 {
     const double px = CGAL::to_double(p.x()), py = CGAL::to_double(p.y());
     auto pick = [&](std::vector<Point>& candidates) -> std::optional<Point> {
@@ -574,7 +604,8 @@ std::optional<Point> moveInto(ExactPoint const& p, ExactPoint const& a, ExactPoi
                 || (du == dv && (u.getX() < v.getX() || (u.getX() == v.getX() && u.getY() < v.getY())));
         });
         for (Point const& c : candidates)
-            if (c.isValid() && inSector(p, a, b, ExactPoint(c.getX(), c.getY())))
+            if (c.isValid() && std::hypot(c.getX() - px, c.getY() - py) <= within
+                && inSector(p, a, b, ExactPoint(c.getX(), c.getY())))
                 return c;
         return std::nullopt;
     };
@@ -583,7 +614,7 @@ std::optional<Point> moveInto(ExactPoint const& p, ExactPoint const& a, ExactPoi
         const auto [y0, y1] = bracket(p.y());
         std::vector<Point> corners { Point(x0, y0), Point(x1, y0), Point(x0, y1), Point(x1, y1) };
         if (auto c = pick(corners))
-            return c;
+            return std::pair(*c, 0);
         firstStep = 1;
     }
     const double fromA = std::atan2(CGAL::to_double(a.y()) - py, CGAL::to_double(a.x()) - px);
@@ -596,90 +627,90 @@ std::optional<Point> moveInto(ExactPoint const& p, ExactPoint const& a, ExactPoi
                                  std::nextafter(std::fabs(py), inf) - std::fabs(py));
     for (int step = firstStep; step < outwardSteps; ++step) {
         const double t = std::ldexp(unit, step - 1);
+        if (t > within)
+            break;
         const double cx = px + t * ux, cy = py + t * uy;
         std::vector<Point> around;
         for (double x : { std::nextafter(cx, -inf), cx, std::nextafter(cx, inf) })
             for (double y : { std::nextafter(cy, -inf), cy, std::nextafter(cy, inf) })
                 around.emplace_back(x, y);
         if (auto c = pick(around))
-            return c;
+            return std::pair(*c, step);
     }
     return std::nullopt;
 }
 
-struct Rounded
+bool same(Point const& a, Point const& b)
 {
-    std::vector<Point> ring;
-    bool moved = false;
-    bool complete = true;
-};
-
-// The exact ring in doubles: corners that are pairs of doubles as they are, crossings where the ring goes
-// straight left out, other crossings moved into the uncovered sector on their right.
-Rounded roundRing(std::vector<ExactPoint> const& exact, int firstStep, CancelCheck& cancel)
-{
-    Rounded rounded;
-    const std::size_t n = exact.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        cancel();
-        ExactPoint const& p = exact[k];
-        ExactPoint const& a = exact[(k + n - 1) % n];
-        ExactPoint const& b = exact[(k + 1) % n];
-        std::optional<Point> corner = asDoubles(p);
-        if (!corner) {
-            if (CGAL::collinear(a, p, b))
-                continue;
-            rounded.moved = true;
-            // The part is on the left of a->p->b: the outside at p turns counterclockwise from a to b.
-            corner = moveInto(p, a, b, firstStep);
-            if (!corner) {
-                rounded.complete = false;
-                corner = Point(CGAL::to_double(p.x()), CGAL::to_double(p.y()));
-            }
-        }
-        const bool repeated = !rounded.ring.empty() && rounded.ring.back().getX() == corner->getX()
-            && rounded.ring.back().getY() == corner->getY();
-        if (!repeated)
-            rounded.ring.push_back(*corner);
-    }
-    while (rounded.ring.size() > 1 && rounded.ring.back().getX() == rounded.ring.front().getX()
-           && rounded.ring.back().getY() == rounded.ring.front().getY())
-        rounded.ring.pop_back();
-    return rounded;
+    return a.getX() == b.getX() && a.getY() == b.getY();
 }
 
-// Whether everything inside the exact ring is inside or on the rounded one, and the rounded one never crosses
-// or touches itself but where it passes one of its corners twice, winding once round what it encloses: from
-// the windings of both rings and the rounded ring's edges at each vertex, in one arrangement.
-bool enclosesSimply(std::vector<ExactPoint> const& exact, std::vector<Point> const& rounded,
-                    CancelCheck& cancel)
+// Where the rounded ring misses some of what the exact ring encloses, crosses or touches itself but where it
+// passes one of its corners twice, or winds other than once round what it encloses: none where it is sound,
+// else the numbers of the rounded ring's edges (edge k from corner k to corner k + 1) found along the
+// faults, which may be none. From the windings of both rings and the rounded ring's edges at each vertex,
+// in one arrangement, which goes to the freeing thread after.
+// An edge of the rounded ring that is the exact ring's edge from corner `along` to the next (-1: none) is
+// one curve of both.
+std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
+                                           std::vector<Point> const& rounded,
+                                           std::vector<std::ptrdiff_t> const& along, CancelCheck& cancel)
 {
-    std::vector<Curve> curves;
+    std::vector<int> faults;
+    auto built = std::make_unique<Built>();
+    struct HandOver
+    {
+        std::unique_ptr<Built>& built;
+        ~HandOver() { Reaper::free(std::move(built)); }
+    } handOver { built };
     auto add = [&](ExactPoint const& a, ExactPoint const& b, Counts counts) {
+        cancel();
         if (a != b)
-            curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
+            built->curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
     };
-    for (std::size_t k = 0; k < exact.size(); ++k)
-        add(exact[k], exact[(k + 1) % exact.size()], { 1, 0, 0 });
+    std::vector<char> shared(exact.size(), 0);
     for (std::size_t k = 0; k < rounded.size(); ++k) {
+        const int edge = static_cast<int>(k);
+        if (along[k] >= 0) {
+            shared[along[k]] = 1;
+            add(exact[along[k]], exact[(along[k] + 1) % exact.size()], { 1, 1, 1, edge, edge });
+            continue;
+        }
         Point const& a = rounded[k];
         Point const& b = rounded[(k + 1) % rounded.size()];
-        if (a.getX() == b.getX() && a.getY() == b.getY())
-            return false;
-        add(ExactPoint(a.getX(), a.getY()), ExactPoint(b.getX(), b.getY()), { 0, 1, 1 });
+        if (same(a, b))
+            faults.push_back(edge);
+        add(ExactPoint(a.getX(), a.getY()), ExactPoint(b.getX(), b.getY()), { 0, 1, 1, edge, edge });
     }
-    Built built;
-    Arrangement& check = built.arrangement;
-    build(built, curves, cancel);
+    for (std::size_t k = 0; k < exact.size(); ++k)
+        if (!shared[k])
+            add(exact[k], exact[(k + 1) % exact.size()], { 1, 0, 0 });
+    if (!faults.empty())
+        return faults;
+    build(*built, cancel);
+    Arrangement& check = built->arrangement;
     walkWindings(check, cancel);
+
+    bool sound = true;
+    auto blame = [&](Counts const& counts) {
+        if (counts.firstEdge >= 0)
+            faults.push_back(counts.firstEdge);
+        if (counts.lastEdge > counts.firstEdge)
+            faults.push_back(counts.lastEdge);
+    };
     for (auto f = check.faces_begin(); f != check.faces_end(); ++f) {
+        cancel();
         Counts const& w = f->data().winding;
-        if (w.ring < 0 || w.ring > 1 || (w.ground >= 1 && w.ring < 1))
-            return false;
+        if (w.ring < 0 || w.ring > 1 || (w.ground >= 1 && w.ring < 1)) {
+            sound = false;
+            forEachHalfedge(f, [&](Halfedge h) { blame(h->curve().data()); });
+        }
     }
     for (auto e = check.edges_begin(); e != check.edges_end(); ++e)
-        if (e->curve().data().ringEdges > 1)
-            return false;
+        if (e->curve().data().ringEdges > 1) {
+            sound = false;
+            blame(e->curve().data());
+        }
 
     // Each corner of the rounded ring meets two of its edges for each time the ring passes it; any other
     // point none or two (an edge going through).
@@ -701,32 +732,464 @@ bool enclosesSimply(std::vector<ExactPoint> const& exact, std::vector<Point> con
             const auto range = std::equal_range(corners.begin(), corners.end(), *p, less);
             passes = range.second - range.first;
         }
-        if (passes > 0 ? edges != 2 * passes : edges != 0 && edges != 2)
+        if (passes > 0 ? edges != 2 * passes : edges != 0 && edges != 2) {
+            sound = false;
+            h = first;
+            do
+                blame(h->curve().data());
+            while (++h != first);
+        }
+    }
+    if (sound)
+        return std::nullopt;
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
+}
+
+// A stretch of the exact ring, `length` edges on from the corner at `from`, replaced by the outer side of
+// the convex hull of its corners: `path`, the offsets from `from` of the corners kept, 0 first and `length`
+// last. Or, where the corners inside the stretch lie close together (crossings a few units in the last place
+// apart), collapsed into the first of them: the path 0, 1, `length`. Corners on the path that are no pairs
+// of doubles are moved into the sector between their neighbours on it, searched for from `step` on.
+struct Window
+{
+    std::size_t from = 0;
+    std::size_t length = 0;
+    std::vector<std::size_t> path;
+    int step = 0;
+    bool collapse = false;
+};
+
+// The corners of the stretch that the outer side of its hull passes (the ring runs counterclockwise, the
+// outside on its right: counterclockwise round the hull from the first corner to the last), in order; none
+// where either end is no corner of the hull or the hull passes the corners out of their order.
+std::vector<std::size_t> hullPath(std::vector<ExactPoint> const& exact, std::size_t from, std::size_t length)
+{
+    const std::size_t n = exact.size();
+    auto point = [&](std::size_t offset) -> ExactPoint const& { return exact[(from + offset) % n]; };
+    std::vector<std::size_t> order(length + 1);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const CGAL::Comparison_result c = CGAL::compare_xy(point(a), point(b));
+        return c == CGAL::SMALLER || (c == CGAL::EQUAL && a < b);
+    });
+    // A corner passed twice counts once, as the first pass.
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::size_t a, std::size_t b) { return point(a) == point(b); }),
+                order.end());
+    if (order.size() < 2)
+        return {};
+    // Andrew's chains, lower then upper, each without its last corner: counterclockwise, straight runs left
+    // out.
+    std::vector<std::size_t> hull;
+    auto chain = [&](auto begin, auto end) {
+        const std::size_t base = hull.size();
+        for (auto i = begin; i != end; ++i) {
+            while (hull.size() >= base + 2
+                   && CGAL::orientation(point(hull[hull.size() - 2]), point(hull.back()), point(*i))
+                       != CGAL::LEFT_TURN)
+                hull.pop_back();
+            hull.push_back(*i);
+        }
+        hull.pop_back();
+    };
+    chain(order.begin(), order.end());
+    chain(order.rbegin(), order.rend());
+    const auto first = std::find(hull.begin(), hull.end(), std::size_t(0));
+    if (first == hull.end() || std::find(hull.begin(), hull.end(), length) == hull.end())
+        return {};
+    std::vector<std::size_t> path;
+    for (auto i = first;;) {
+        if (!path.empty() && *i <= path.back())
+            return {};
+        path.push_back(*i);
+        if (*i == length)
+            return path;
+        if (++i == hull.end())
+            i = hull.begin();
+    }
+}
+
+// The exact ring in doubles: corners that are pairs of doubles as they are, crossings where the ring goes
+// straight left out, other crossings moved into the uncovered sector on their right, first to the nearest
+// pair there, then further out. Where that fails the check, or no pair lies near enough, the ring goes past
+// the crossing and its neighbours, as few as will do, along the outer side of their hull, or through one
+// pair of doubles for a cluster of crossings. Every ring so made is checked exactly, and only the crossings
+// the check finds at fault are placed again. Every corner and edge of the ring stays within reach of the
+// exact ring.
+class RingPlacer
+{
+public:
+    RingPlacer(std::vector<ExactPoint> const& exact, CancelCheck& cancel)
+        : m_exact(exact)
+        , m_n(exact.size())
+        , m_doubles(exact.size())
+        , m_cancel(cancel)
+    {
+    }
+
+    // The ring, checked where anything was changed; false where some crossing could not be placed.
+    bool place(CoveredGround& result);
+
+private:
+    // Moves are tried this many times, each starting this many steps further out than the last found a
+    // pair; then windows of up to this many corners either side, hulls and collapses, each with its moves
+    // starting that many steps further out that many times, this many windows in all; the whole ring is
+    // checked this many times at the most.
+    static constexpr int mostMoves = 4;
+    static constexpr int stepsFurther = 4;
+    static constexpr std::size_t widestSide = 12;
+    static constexpr int kinds = 2 * mostMoves;
+    static constexpr std::size_t mostWindows = 40;
+    static constexpr int mostRounds = 60;
+
+    struct Trouble
+    {
+        std::size_t at = 0;
+        // Moves tried, where the next starts and where the last found a pair.
+        int moves = 0;
+        int step = 0;
+        int foundAt = 0;
+        // The window it goes past by, how many were tried, and where the search for the next one is: its
+        // size (the edges it spans), how many of them lie before the corner (which may be either end), and
+        // its kind (hulls, then collapses, their moves starting further and further out).
+        std::optional<Window> window;
+        std::size_t windows = 0;
+        std::size_t size = 1;
+        std::size_t left = 1;
+        int kind = kinds;
+        bool failed = false;
+    };
+
+    std::vector<ExactPoint> const& m_exact;
+    const std::size_t m_n;
+    std::vector<std::optional<Point>> m_doubles;
+    std::vector<Point> m_approximate;
+    CancelCheck& m_cancel;
+    std::vector<Trouble> m_troubles;
+    // For each position, the trouble that changed it (-1: none), and the troubles so joined; whether it is
+    // gone past, where a move there starts and how far it may go (-1: the trouble's own), and whether a
+    // cluster is collapsed into it.
+    std::vector<int> m_owner;
+    std::vector<int> m_group;
+    std::vector<char> m_dropped;
+    std::vector<int> m_step;
+    std::vector<double> m_within;
+    std::vector<char> m_collapsed;
+    // The ring, and for each of its corners the first and the last position it stands for.
+    std::vector<Point> m_ring;
+    std::vector<std::pair<std::size_t, std::size_t>> m_sources;
+
+    std::size_t at(std::size_t position, std::ptrdiff_t offset) const
+    {
+        const auto n = static_cast<std::ptrdiff_t>(m_n);
+        return static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(position) + offset) % n + n) % n);
+    }
+    static double distance(Point const& a, Point const& b)
+    {
+        return std::hypot(a.getX() - b.getX(), a.getY() - b.getY());
+    }
+    // How far an edge between the corners at two positions may stray from the exact ring between them: no
+    // further than the ring strays from the edge's line (the ring crosses every line square to the edge),
+    // nor than half the edge.
+    double stray(std::size_t from, std::size_t to) const
+    {
+        Point const& a = m_approximate[from];
+        Point const& b = m_approximate[to];
+        const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY(), length = std::hypot(dx, dy);
+        double most = 0;
+        for (std::size_t p = at(from, 1); p != to; p = at(p, 1)) {
+            Point const& c = m_approximate[p];
+            most = std::max(most,
+                            length > 0
+                                ? std::fabs(dx * (c.getY() - a.getY()) - dy * (c.getX() - a.getX())) / length
+                                : distance(a, c));
+        }
+        return std::min(most, length / 2);
+    }
+    int group(int t)
+    {
+        while (m_group[t] != t)
+            t = m_group[t] = m_group[m_group[t]];
+        return t;
+    }
+    void own(std::size_t position, int t)
+    {
+        if (m_owner[position] >= 0)
+            m_group[group(m_owner[position])] = group(t);
+        m_owner[position] = t;
+    }
+
+    std::optional<Window> window(Trouble const& trouble);
+    bool nextWindow(Trouble& trouble);
+    bool advance(Trouble& trouble);
+    bool advance(std::vector<char> const& groups);
+    bool layOut();
+    void blame(std::size_t fromPosition, std::size_t toPosition, std::vector<char>& groups);
+};
+
+// The window round the trouble's corner that the search is at, if it is one.
+std::optional<Window> RingPlacer::window(Trouble const& trouble)
+{
+    const std::size_t from = at(trouble.at, -static_cast<std::ptrdiff_t>(trouble.left));
+    auto position = [&](std::size_t offset) { return at(from, static_cast<std::ptrdiff_t>(offset)); };
+    Window window {
+        from, trouble.size, {}, stepsFurther * (trouble.kind % mostMoves), trouble.kind >= mostMoves
+    };
+    if (!window.collapse) {
+        window.path = hullPath(m_exact, from, trouble.size);
+        if (window.path.empty() || window.path.size() == trouble.size + 1)
+            return std::nullopt;
+        for (std::size_t k = 1; k < window.path.size(); ++k)
+            if (stray(position(window.path[k - 1]), position(window.path[k])) > reach)
+                return std::nullopt;
+        return window;
+    }
+    // A cluster: at least two crossings inside, none a pair of doubles, close together.
+    if (trouble.size < 3)
+        return std::nullopt;
+    for (std::size_t offset = 1; offset < trouble.size; ++offset)
+        if (m_doubles[position(offset)]
+            || distance(m_approximate[position(offset)], m_approximate[position(1)]) > reach / 2)
+            return std::nullopt;
+    window.path = { 0, 1, trouble.size };
+    return window;
+}
+
+// The next window round the trouble's corner: by size, then from the left, then by kind; false where none
+// is left.
+bool RingPlacer::nextWindow(Trouble& trouble)
+{
+    trouble.window.reset();
+    if (trouble.windows >= mostWindows)
+        return false;
+    const std::size_t most = std::min(2 * widestSide, m_n >= 4 ? m_n - 2 : 0);
+    for (;;) {
+        if (++trouble.kind >= kinds) {
+            trouble.kind = 0;
+            ++trouble.left;
+            if (trouble.left > trouble.size || trouble.left > widestSide) {
+                if (++trouble.size > most)
+                    return false;
+                trouble.left = trouble.size > widestSide ? trouble.size - widestSide : 0;
+            }
+        }
+        if (trouble.size - trouble.left > widestSide)
+            continue;
+        m_cancel();
+        if ((trouble.window = window(trouble))) {
+            ++trouble.windows;
+            return true;
+        }
+    }
+}
+
+// The trouble's next placement: a move further out, or the next window; false where none is left.
+bool RingPlacer::advance(Trouble& trouble)
+{
+    if (!trouble.window && ++trouble.moves < mostMoves) {
+        trouble.step = trouble.foundAt + stepsFurther;
+        return true;
+    }
+    trouble.failed = !nextWindow(trouble);
+    return !trouble.failed;
+}
+
+// Advances the troubles of the groups marked; false where one had nothing left, or none was marked.
+bool RingPlacer::advance(std::vector<char> const& groups)
+{
+    bool any = false;
+    for (std::size_t t = 0; t < m_troubles.size(); ++t)
+        if (groups[group(static_cast<int>(t))]) {
+            if (!advance(m_troubles[t]))
+                return false;
+            any = true;
+        }
+    return any;
+}
+
+// The ring as the troubles are placed now; false where one could not be.
+bool RingPlacer::layOut()
+{
+    for (;;) {
+        std::fill(m_owner.begin(), m_owner.end(), -1);
+        std::iota(m_group.begin(), m_group.end(), 0);
+        std::fill(m_dropped.begin(), m_dropped.end(), 0);
+        std::fill(m_step.begin(), m_step.end(), -1);
+        std::fill(m_within.begin(), m_within.end(), reach);
+        std::fill(m_collapsed.begin(), m_collapsed.end(), 0);
+        for (std::size_t t = 0; t < m_troubles.size(); ++t) {
+            std::optional<Window> const& window = m_troubles[t].window;
+            if (!window)
+                continue;
+            std::size_t kept = 0;
+            for (std::size_t offset = 0; offset <= window->length; ++offset) {
+                const std::size_t position = at(window->from, static_cast<std::ptrdiff_t>(offset));
+                own(position, static_cast<int>(t));
+                if (kept < window->path.size() && window->path[kept] == offset) {
+                    ++kept;
+                    m_step[position] = window->step;
+                    if (window->collapse && offset == 1) {
+                        m_within[position] = reach / 2;
+                        m_collapsed[position] = 1;
+                    }
+                } else {
+                    m_dropped[position] = 1;
+                }
+            }
+        }
+        for (std::size_t t = 0; t < m_troubles.size(); ++t)
+            if (!m_troubles[t].window) {
+                own(m_troubles[t].at, static_cast<int>(t));
+                m_step[m_troubles[t].at] = -1;
+            }
+
+        // The corners kept, each between its neighbours.
+        std::vector<std::size_t> kept;
+        for (std::size_t position = 0; position < m_n; ++position)
+            if (!m_dropped[position])
+                kept.push_back(position);
+        if (kept.size() < 3)
+            return false;
+        m_ring.clear();
+        m_sources.clear();
+        std::vector<char> groups(m_troubles.size(), 0);
+        bool failed = false;
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            m_cancel();
+            const std::size_t position = kept[k];
+            std::optional<Point> corner = m_doubles[position];
+            if (!corner) {
+                ExactPoint const& a = m_exact[kept[(k + kept.size() - 1) % kept.size()]];
+                ExactPoint const& b = m_exact[kept[(k + 1) % kept.size()]];
+                if (CGAL::collinear(a, m_exact[position], b))
+                    continue; // where the ring goes straight
+                while (next < m_troubles.size() && m_troubles[next].at < position)
+                    ++next;
+                Trouble* trouble = next < m_troubles.size() && m_troubles[next].at == position
+                    ? &m_troubles[next]
+                    : nullptr;
+                const bool own = m_step[position] < 0 && trouble;
+                // The part is on the left of a->p->b: the outside at p turns counterclockwise from a to b.
+                const std::optional<std::pair<Point, int>> moved
+                    = moveInto(m_exact[position], a, b, own ? trouble->step : std::max(0, m_step[position]),
+                               m_within[position]);
+                if (!moved) {
+                    if (own)
+                        trouble->moves = mostMoves;
+                    blame(position, position, groups);
+                    failed = true;
+                    continue;
+                }
+                if (own)
+                    trouble->foundAt = moved->second;
+                corner = moved->first;
+            }
+            // A cluster collapsed into its first corner: the pair of doubles stands for all of it.
+            const std::size_t last = m_collapsed[position] ? at(kept[(k + 1) % kept.size()], -1) : position;
+            if (!m_ring.empty() && same(m_ring.back(), *corner))
+                m_sources.back().second = last;
+            else {
+                m_ring.push_back(*corner);
+                m_sources.emplace_back(position, last);
+            }
+        }
+        if (failed) {
+            if (!advance(groups))
+                return false;
+            continue;
+        }
+        while (m_ring.size() > 1 && same(m_ring.back(), m_ring.front())) {
+            m_sources.front().first = m_sources.back().first;
+            m_ring.pop_back();
+            m_sources.pop_back();
+        }
+        if (m_ring.size() < 3)
+            return false;
+
+        // Every edge within reach of the exact ring: as far from the line between the corners its ends
+        // stand for as either end is from its corner, and that line as far as the ring strays from it.
+        for (std::size_t k = 0; k < m_ring.size(); ++k) {
+            const std::size_t kk = (k + 1) % m_ring.size();
+            const std::size_t from = m_sources[k].second, to = m_sources[kk].first;
+            const double off
+                = std::max(distance(m_ring[k], m_approximate[from]), distance(m_ring[kk], m_approximate[to]));
+            if (off + stray(from, to) > reach) {
+                blame(m_sources[k].first, m_sources[kk].second, groups);
+                failed = true;
+            }
+        }
+        if (!failed)
+            return true;
+        if (!advance(groups))
             return false;
     }
-    return true;
 }
 
-// Exact numbers are GMP's, which aborts where memory runs out unless its allocation functions say
-// otherwise: these throw instead (unwinding through GMP's C frames, which carry unwind tables). They are
-// set once for the process and allocate as GMP's own do, so numbers made before stay valid.
-void* gmpAllocate(std::size_t size)
+// Marks the groups of the troubles that changed a position from one to the other, both included.
+void RingPlacer::blame(std::size_t fromPosition, std::size_t toPosition, std::vector<char>& groups)
 {
-    if (void* p = std::malloc(size))
-        return p;
-    throw std::bad_alloc();
+    for (std::size_t p = fromPosition;; p = at(p, 1)) {
+        if (m_owner[p] >= 0)
+            groups[group(m_owner[p])] = 1;
+        if (p == toPosition)
+            break;
+    }
 }
 
-void* gmpReallocate(void* p, std::size_t, std::size_t size)
+bool RingPlacer::place(CoveredGround& result)
 {
-    if (void* q = std::realloc(p, size))
-        return q;
-    throw std::bad_alloc();
-}
-
-void gmpFree(void* p, std::size_t)
-{
-    std::free(p);
+    m_approximate.reserve(m_n);
+    for (std::size_t k = 0; k < m_n; ++k) {
+        m_cancel();
+        m_doubles[k] = asDoubles(m_exact[k]);
+        m_approximate.emplace_back(CGAL::to_double(m_exact[k].x()), CGAL::to_double(m_exact[k].y()));
+        if (!m_doubles[k] && !CGAL::collinear(m_exact[at(k, -1)], m_exact[k], m_exact[at(k, 1)])) {
+            m_troubles.emplace_back();
+            m_troubles.back().at = k;
+        }
+    }
+    m_owner.resize(m_n);
+    m_group.resize(m_troubles.size());
+    m_dropped.resize(m_n);
+    m_step.resize(m_n);
+    m_within.resize(m_n);
+    m_collapsed.resize(m_n);
+    for (int round = 0; round < mostRounds; ++round) {
+        if (!layOut())
+            break;
+        result.ring = m_ring;
+        if (m_troubles.empty())
+            return true;
+        // Edges between two corners kept as they are, next to each other, are the exact ring's.
+        std::vector<std::ptrdiff_t> along(m_ring.size(), -1);
+        for (std::size_t k = 0; k < m_ring.size(); ++k) {
+            const std::size_t from = m_sources[k].second, to = m_sources[(k + 1) % m_ring.size()].first;
+            if (to == at(from, 1) && m_doubles[from] && m_doubles[to])
+                along[k] = static_cast<std::ptrdiff_t>(from);
+        }
+        const std::optional<std::vector<int>> faults = ringFaults(m_exact, m_ring, along, m_cancel);
+        if (!faults) {
+            result.bridgedCorners
+                = static_cast<std::size_t>(std::count(m_dropped.begin(), m_dropped.end(), 1));
+            return true;
+        }
+        std::vector<char> groups(m_troubles.size(), 0);
+        for (int edge : *faults)
+            blame(m_sources[edge].first, m_sources[(edge + 1) % m_ring.size()].second, groups);
+        // Faults along the exact ring alone: any change may be why.
+        if (std::find(groups.begin(), groups.end(), 1) == groups.end())
+            std::fill(groups.begin(), groups.end(), 1);
+        if (!advance(groups))
+            break;
+    }
+    result.unplacedCorners = static_cast<std::size_t>(
+        std::count_if(m_troubles.begin(), m_troubles.end(), [](Trouble const& t) { return t.failed; }));
+    if (result.unplacedCorners == 0)
+        result.unplacedCorners = std::max<std::size_t>(m_troubles.size(), 1);
+    return false;
 }
 
 // Memory an arrangement takes for each piece at the least, asked for at once before the work begins: where
@@ -845,19 +1308,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
         });
     }
 
-    // Corners that had to move are moved further out while the rounded ring misses some of the part.
-    for (int firstStep : { 0, 5, 9, 13 }) {
-        Rounded rounded = roundRing(exact, firstStep, cancel);
-        result.ring = std::move(rounded.ring);
-        if (!rounded.moved) {
-            result.ringEnclosesPart = true;
-            break;
-        }
-        if (rounded.complete && enclosesSimply(exact, result.ring, cancel)) {
-            result.ringEnclosesPart = true;
-            break;
-        }
-    }
+    result.ringEnclosesPart = RingPlacer(exact, cancel).place(result);
 }
 
 CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece> const& pieces,
@@ -874,40 +1325,40 @@ CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece>
     CoveredGround result;
     result.outcome = CoveredGround::Outcome::Done;
 
-    std::vector<std::optional<ExactPoint>> exactPoints(points.size());
-    auto exactPoint = [&](unsigned i) -> ExactPoint const& {
-        if (!exactPoints[i]) {
-            if (!points[i].isValid())
-                throw Invalid();
-            exactPoints[i] = ExactPoint(points[i].getX(), points[i].getY());
-        }
-        return *exactPoints[i];
-    };
-    std::vector<Curve> curves;
-    curves.reserve(pieces.size());
-    for (BoundaryPiece const& piece : pieces) {
-        cancel();
-        if (piece.from >= points.size() || piece.to >= points.size())
-            throw Invalid();
-        if (piece.count <= 0)
-            continue;
-        ExactPoint const& from = exactPoint(piece.from);
-        ExactPoint const& to = exactPoint(piece.to);
-        if (from != to)
-            curves.emplace_back(Segment(from, to), signedCounts(from, to, { piece.count, 0 }));
-    }
-    exactPoints = {};
-    if (curves.empty())
-        return result;
-
+    // All that is built is handed to the freeing thread where the work stops early, but for memory running
+    // out: that is freed at once, as the memory is wanted back.
     auto built = std::make_unique<Built>();
     try {
-        build(*built, curves, cancel, mostVertices);
-        curves = {};
-        Reaper::free(std::make_unique<Swept>(*built));
-        describe(built->arrangement, result, cancel);
+        std::vector<std::optional<ExactPoint>>& exactPoints = built->points;
+        exactPoints.resize(points.size());
+        auto exactPoint = [&](unsigned i) -> ExactPoint const& {
+            if (!exactPoints[i]) {
+                if (!points[i].isValid())
+                    throw Invalid();
+                exactPoints[i] = ExactPoint(points[i].getX(), points[i].getY());
+            }
+            return *exactPoints[i];
+        };
+        std::vector<Curve>& curves = built->curves;
+        curves.reserve(pieces.size());
+        for (BoundaryPiece const& piece : pieces) {
+            cancel();
+            if (piece.from >= points.size() || piece.to >= points.size())
+                throw Invalid();
+            if (piece.count <= 0)
+                continue;
+            ExactPoint const& from = exactPoint(piece.from);
+            ExactPoint const& to = exactPoint(piece.to);
+            if (from != to)
+                curves.emplace_back(Segment(from, to), signedCounts(from, to, { piece.count, 0 }));
+        }
+        exactPoints = {};
+        if (!curves.empty()) {
+            build(*built, cancel, mostVertices);
+            Reaper::free(std::make_unique<Swept>(*built));
+            describe(built->arrangement, result, cancel);
+        }
     } catch (std::bad_alloc const&) {
-        // Freed at once: the memory is wanted back.
         throw;
     } catch (...) {
         Reaper::free(std::move(built));
@@ -922,12 +1373,13 @@ CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece>
 CoveredGround coveredGround(std::vector<Point> const& points, std::vector<BoundaryPiece> const& pieces,
                             std::function<bool()> const& isCancelled, std::size_t mostVertices)
 {
-    static std::once_flag gmpThrows;
-    std::call_once(gmpThrows, [] { mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree); });
+    detail::useGmpMemory();
+    detail::clearGmpMemoryShort();
     CancelCheck cancel(isCancelled);
     CoveredGround result;
     try {
         result = cover(points, pieces, cancel, mostVertices);
+        CancelCheck::memory();
     } catch (Cancelled const&) {
         result = CoveredGround();
         result.outcome = CoveredGround::Outcome::Cancelled;
@@ -942,7 +1394,19 @@ CoveredGround coveredGround(std::vector<Point> const& points, std::vector<Bounda
         result = CoveredGround();
         result.outcome = CoveredGround::Outcome::Failed;
     }
+    // Whatever else stopped the work, numbers that had to be served from the reserve may have been part of
+    // why: memory running out is told as such.
+    if (detail::gmpMemoryShort()) {
+        result = CoveredGround();
+        result.outcome = CoveredGround::Outcome::OutOfMemory;
+    }
+    detail::clearGmpMemoryShort();
     return result;
+}
+
+void detail::waitForFreeing()
+{
+    Reaper::drain();
 }
 
 } // namespace Pelko::Corvex

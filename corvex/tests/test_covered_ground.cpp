@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -163,6 +166,118 @@ std::vector<Point> nearMiss(std::mt19937_64& random)
                             py + side * width * c + (unit() - 0.5) * length * s);
     }
     return points;
+}
+
+// Faces given by their corners, corners at one place joined: their points and the triangles over them.
+struct Drawn
+{
+    std::vector<Point> points;
+    Triangles triangles;
+};
+
+Drawn drawn(std::vector<std::array<Point, 3>> const& faces)
+{
+    Drawn d;
+    std::map<std::pair<double, double>, unsigned> index;
+    for (auto const& face : faces) {
+        std::array<unsigned, 3> t {};
+        for (int k = 0; k < 3; ++k) {
+            const auto [at, added] = index.emplace(std::pair(face[k].getX(), face[k].getY()),
+                                                   static_cast<unsigned>(d.points.size()));
+            if (added)
+                d.points.push_back(face[k]);
+            t[k] = at->second;
+        }
+        d.triangles.push_back(t);
+    }
+    return d;
+}
+
+// How far p lies from the triangle (0 inside or on it), in doubles.
+double distanceTo(std::array<Point, 3> const& t, Point const& p)
+{
+    const int turn = Triangle2D(t[0], t[1], t[2]).orientation();
+    double nearest = std::numeric_limits<double>::infinity();
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+        Point const& a = t[k];
+        Point const& b = t[(k + 1) % 3];
+        inside = inside && turn * Triangle2D(a, b, p).orientation() >= 0;
+        const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
+        const double along = std::clamp(
+            ((p.getX() - a.getX()) * dx + (p.getY() - a.getY()) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest,
+                           std::hypot(p.getX() - a.getX() - along * dx, p.getY() - a.getY() - along * dy));
+    }
+    return inside ? 0 : nearest;
+}
+
+// The first point of the ring (its corners, and eight more along each edge) farther than `bound` from
+// every face, if any.
+std::optional<Point> farFromFaces(std::vector<Point> const& ring, Drawn const& d, double bound)
+{
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        Point const& a = ring[k];
+        Point const& b = ring[(k + 1) % ring.size()];
+        for (int i = 0; i < 9; ++i) {
+            const Point p(a.getX() + (b.getX() - a.getX()) * i / 9, a.getY() + (b.getY() - a.getY()) * i / 9);
+            bool near = false;
+            for (auto const& t : d.triangles)
+                near = near || distanceTo({ d.points[t[0]], d.points[t[1]], d.points[t[2]] }, p) <= bound;
+            if (!near)
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+// Exactly: every face lies inside or on the ring: its corners do, and no edge of the ring meets its inside.
+bool facesInside(std::vector<Point> const& ring, Drawn const& d)
+{
+    for (auto const& t : d.triangles) {
+        Point c[3] = { d.points[t[0]], d.points[t[1]], d.points[t[2]] };
+        if (turn(c[0], c[1], c[2]) < 0)
+            std::swap(c[1], c[2]);
+        for (Point const& corner : c)
+            if (!insideOrOn(ring, corner))
+                return false;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            Point const& a = ring[k];
+            Point const& b = ring[(k + 1) % ring.size()];
+            // Apart where the edge lies outside one of the face's sides, or the face on one side of its line.
+            bool apart = false;
+            for (int e = 0; e < 3 && !apart; ++e)
+                apart = turn(c[e], c[(e + 1) % 3], a) <= 0 && turn(c[e], c[(e + 1) % 3], b) <= 0;
+            const int s0 = turn(a, b, c[0]), s1 = turn(a, b, c[1]), s2 = turn(a, b, c[2]);
+            apart = apart || (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+            if (!apart)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A curved corridor 50 m wide at survey coordinates, two faces across each of two strips at every 2 m,
+// written face by face: each face works its corners out on its own (a micrometre apart, as another path
+// through float arithmetic gives) and rounds them to 5 decimals, so that faces sharing a corner near the
+// middle between two such values get corners 1e-5 apart, and cross.
+std::vector<std::array<Point, 3>> corridor(unsigned stations, std::mt19937_64& random)
+{
+    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    const double radius = 300, x0 = 5400000.123, y0 = 500000.456, width = 50;
+    auto corner = [&](unsigned i, unsigned j) {
+        const double a = 2.0 * i / radius, r = radius - width / 2 + width * j / 2;
+        const double x = x0 + r * std::cos(a) + (unit() - 0.5) * 2e-6,
+                     y = y0 + r * std::sin(a) + (unit() - 0.5) * 2e-6;
+        return Point(std::round(x * 1e5) / 1e5, std::round(y * 1e5) / 1e5);
+    };
+    std::vector<std::array<Point, 3>> faces;
+    for (unsigned i = 0; i < stations; ++i)
+        for (unsigned j = 0; j < 2; ++j) {
+            faces.push_back({ corner(i, j), corner(i + 1, j), corner(i + 1, j + 1) });
+            faces.push_back({ corner(i, j), corner(i + 1, j + 1), corner(i, j + 1) });
+        }
+    return faces;
 }
 
 } // namespace
@@ -438,13 +553,68 @@ TEST(CoveredGround, MovedCornersNeverMakeTheRingCrossItself)
             EXPECT_TRUE(insideOrOn(g.ring, p)) << k;
         return true;
     };
+    // Where no pair of doubles near a crossing will do, the ring goes past it: every one is checked.
     for (std::size_t k = 0; k < crossed.size(); ++k)
-        expectSound(crossed[k], static_cast<int>(k));
+        EXPECT_TRUE(expectSound(crossed[k], static_cast<int>(k))) << k;
 
     // More of the kind: a ring told checked is simple and holds every corner.
     std::mt19937_64 random(12345);
     int checked = 0;
     for (int k = 0; k < 200; ++k)
         checked += expectSound(nearMiss(random), k);
-    EXPECT_GE(checked, 190);
+    EXPECT_EQ(checked, 200);
+}
+
+TEST(CoveredGround, ACrossingNoPairOfDoublesWillDoForCostsADetourNotTheRing)
+{
+    // Three faces written face by face at survey coordinates, rounded to 5 decimals and as a float32 mesh put
+    // there (corner (x, y) = drawing (Y, X)): two share a corner while their other corners lie 1.00005e-5
+    // apart, and cross; the uncovered sector at the crossing is a notch narrower than the doubles' spacing.
+    const std::vector<std::vector<std::array<Point, 3>>> threeFaces {
+        { { Point(5393751.66928, 496377.19537), Point(5393747.31668, 496379.65604),
+            Point(5393749.77734, 496384.00864) },
+          { Point(5393753.56122, 496370.38211), Point(5393749.20861, 496372.84277),
+            Point(5393751.66928, 496377.19538) },
+          { Point(5393751.66928, 496377.19537), Point(5393744.85601, 496375.30344),
+            Point(5393747.31667, 496379.65604) } },
+        { { Point(5401038.4241943359, 500310.6867980957), Point(5401043.0997314453, 500312.30764770508),
+            Point(5401040.0557861328, 500305.96047973633) },
+          { Point(5401040.0557861328, 500305.96051025391), Point(5401041.6873779297, 500301.23419189453),
+            Point(5401036.9832763672, 500299.61703491211) },
+          { Point(5401043.0998535156, 500312.30764770508), Point(5401044.7435302734, 500307.58554077148),
+            Point(5401040.0557861328, 500305.96047973633) } },
+    };
+    auto expectTight = [](Drawn const& d, std::string const& name) {
+        SCOPED_TRACE(name);
+        const CoveredGround g = cover(d.points, d.triangles);
+        EXPECT_EQ(g.outcome, Outcome::Done);
+        EXPECT_EQ(g.parts, 1);
+        EXPECT_TRUE(g.overlapping);
+        EXPECT_TRUE(g.ringEnclosesPart);
+        EXPECT_EQ(g.unplacedCorners, 0u);
+        if (!g.ringEnclosesPart)
+            return g;
+        EXPECT_TRUE(simple(g.ring));
+        EXPECT_TRUE(facesInside(g.ring, d));
+        const std::optional<Point> far = farFromFaces(g.ring, d, CoveredGround::mostDetour);
+        EXPECT_FALSE(far) << std::setprecision(17) << far->getX() << ' ' << far->getY();
+        EXPECT_NEAR(g.enclosedArea, g.area, 1e-9 * g.area);
+        // What the ring takes in beside the ground lies within the bound of its edges.
+        double perimeter = 0;
+        for (std::size_t k = 0; k < g.ring.size(); ++k)
+            perimeter += Vector(g.ring[k], g.ring[(k + 1) % g.ring.size()]).length();
+        EXPECT_GE(ringArea(g.ring), g.area - 1e-6);
+        EXPECT_LE(ringArea(g.ring), g.area + perimeter * CoveredGround::mostDetour);
+        return g;
+    };
+    for (std::size_t k = 0; k < threeFaces.size(); ++k) {
+        const CoveredGround g = expectTight(drawn(threeFaces[k]), "three faces " + std::to_string(k));
+        // No move of the crossing's corner will do there.
+        EXPECT_GE(g.bridgedCorners, 1u);
+    }
+
+    // Such crossings all along a corridor of 400 faces: the ring stays tight everywhere.
+    std::mt19937_64 random(2024);
+    for (int k = 0; k < 5; ++k)
+        expectTight(drawn(corridor(100, random)), "corridor " + std::to_string(k));
 }

@@ -1,6 +1,10 @@
 // Memory running out inside the covered ground: every allocation of this program can be made to fail.
 
+#include "cancelcheck.h"
+#include "gmpmemory.h"
+
 #include <corvex/coveredground.h>
+#include <corvex/triangle.h>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +54,9 @@ namespace {
 
 // Allocations left before operator new throws; negative: unbounded.
 std::atomic<long> allocationsLeft { -1 };
-// Allocations made.
+// Allocations made, and those not freed yet.
 std::atomic<long> allocationsMade { 0 };
+std::atomic<long> allocationsLive { 0 };
 
 void* allocate(std::size_t size)
 {
@@ -60,9 +65,18 @@ void* allocate(std::size_t size)
         throw std::bad_alloc();
     if (allocationsLeft > 0)
         --allocationsLeft;
-    if (void* p = std::malloc(size ? size : 1))
+    if (void* p = std::malloc(size ? size : 1)) {
+        ++allocationsLive;
         return p;
+    }
     throw std::bad_alloc();
+}
+
+void release(void* p) noexcept
+{
+    if (p)
+        --allocationsLive;
+    std::free(p);
 }
 
 } // namespace
@@ -77,19 +91,19 @@ void* operator new[](std::size_t size)
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 
 namespace {
@@ -211,8 +225,11 @@ TEST(CoveredGroundMemory, EveryAllocationMayFail)
     allocationsLeft = -1;
     ASSERT_EQ(whole.outcome, Outcome::Done);
     ASSERT_TRUE(whole.ringEnclosesPart);
-    int outOfMemory = 0;
+    detail::waitForFreeing();
+    int outOfMemory = 0, allFreed = 0;
+    long mostLeft = 0;
     for (long n = 0; n < allocations; n += 1 + n / 40) {
+        const long live = allocationsLive;
         allocationsLeft = n;
         const CoveredGround g = coveredGround(points, pieces);
         allocationsLeft = -1;
@@ -225,14 +242,101 @@ TEST(CoveredGroundMemory, EveryAllocationMayFail)
             EXPECT_TRUE(g.ring.empty());
             EXPECT_EQ(g.parts, 0);
         }
+        // All the run made is freed, once the freeing thread is done, but for what CGAL's containers keep
+        // where an allocation fails between taking a block and filing it (a few records, some runs): the
+        // sweep's curves and what they hold (hundreds) go however the sweep ends.
+        detail::waitForFreeing();
+        mostLeft = std::max(mostLeft, allocationsLive - live);
+        allFreed += allocationsLive == live;
     }
     EXPECT_GT(outOfMemory, 0);
+    EXPECT_LE(mostLeft, 16);
+    EXPECT_GE(allFreed, outOfMemory * 9 / 10);
     // The same work done after all that.
     allocationsLeft = 2 * allocations;
     const CoveredGround again = coveredGround(points, pieces);
     allocationsLeft = -1;
     EXPECT_EQ(again.outcome, Outcome::Done);
     EXPECT_EQ(again.ring.size(), whole.ring.size());
+}
+
+namespace {
+
+// Three thin faces whose long edges pass a few units in the last place from one point at survey
+// coordinates: their crossings are no pairs of doubles, corners are moved and the ring checked, exact numbers
+// made all the way through.
+const std::vector<Point> nearMiss {
+    { 500104.84013592335, 4000109.5378459254 }, { 500102.65986407641, 4000124.9621540727 },
+    { 500103.2406253001, 4000120.3030715273 },  { 500089.42846959055, 4000135.614610787 },
+    { 500118.07153040898, 4000098.8853892102 }, { 500109.59319945838, 4000126.2606656542 },
+    { 500090.87151305925, 4000107.0720851668 }, { 500116.6284869411, 4000127.4279148332 },
+    { 500101.46842046385, 4000115.3679805705 }
+};
+
+// The outlines of faces given three corners each, every one counterclockwise.
+std::vector<BoundaryPiece> outlines(std::vector<Point> const& points)
+{
+    std::vector<BoundaryPiece> pieces;
+    for (unsigned k = 0; k + 2 < points.size(); k += 3) {
+        const bool turnsLeft = Triangle2D(points[k], points[k + 1], points[k + 2]).orientation() > 0;
+        const unsigned b = turnsLeft ? k + 1 : k + 2, c = turnsLeft ? k + 2 : k + 1;
+        pieces.insert(pieces.end(), { { k, b }, { b, c }, { c, k } });
+    }
+    return pieces;
+}
+
+} // namespace
+
+// Run by GmpRunningOutEndsTheWorkInOurCode in a process of its own, the exit code telling what went wrong.
+TEST(CoveredGroundMemory, GmpChild)
+{
+    if (!std::getenv("COVERED_GROUND_GMP"))
+        GTEST_SKIP() << "run by GmpRunningOutEndsTheWorkInOurCode";
+    const std::vector<BoundaryPiece> pieces = outlines(nearMiss);
+    const long unbounded = std::numeric_limits<long>::max();
+    detail::failGmpAllocation(unbounded);
+    const CoveredGround whole = coveredGround(nearMiss, pieces);
+    const long allocations = unbounded - detail::failGmpAllocation(-1);
+    if (whole.outcome != Outcome::Done || !whole.ringEnclosesPart || allocations < 1000)
+        _exit(2);
+    long outOfMemory = 0;
+    for (long n = 0; n < allocations; ++n) {
+        detail::failGmpAllocation(n);
+        const CoveredGround g = coveredGround(nearMiss, pieces);
+        detail::failGmpAllocation(-1);
+        if (g.outcome == Outcome::OutOfMemory) {
+            ++outOfMemory;
+            if (!g.ring.empty() || g.parts != 0)
+                _exit(3);
+        } else if (g.outcome != Outcome::Done || g.ring.size() != whole.ring.size()
+                   || g.ringEnclosesPart != whole.ringEnclosesPart) {
+            std::fprintf(stderr, "the run failing at GMP's allocation %ld ended %d\n", n,
+                         static_cast<int>(g.outcome));
+            _exit(4);
+        }
+    }
+    // Where the last allocations fail, the work may be done by then.
+    _exit(outOfMemory * 10 >= allocations * 9 ? 0 : 5);
+}
+
+TEST(CoveredGroundMemory, GmpRunningOutEndsTheWorkInOurCode)
+{
+    // GMP cannot take an exception thrown through it (mpz_mul frees a number's buffer before it asks for the
+    // new one): each of its allocations of a whole run made to fail in turn, the run ends OutOfMemory, or
+    // Done where the work needed no more numbers, and never aborts. In a process of its own, which an abort
+    // would end.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("COVERED_GROUND_GMP", "1", 1);
+        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=CoveredGroundMemory.GmpChild",
+              static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 #if !defined(ADDRESS_SANITIZER) && !defined(THREAD_SANITIZER)

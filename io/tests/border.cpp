@@ -13,6 +13,7 @@
 #include <io/trianglertreecontrol.h>
 #include <io/triangleswriter.h>
 
+#include <corvex/coveredground.h>
 #include <corvex/delaunay.h>
 
 #include <gtest/gtest.h>
@@ -1435,4 +1436,121 @@ TEST(BorderExtractor, MemoryRunningOutEndsTheBorderWithAnOutcome)
     // memory earlier work left free in the process.)
     EXPECT_EQ(outcomes[2], 1);
     EXPECT_EQ(outcomes[7], 2);
+}
+
+TEST(BorderExtractor, ACrossingNoPairOfDoublesFitsCostsADetourNotTheHull)
+{
+    // Three faces written face by face at survey coordinates, rounded to 5 decimals and as a float32 mesh put
+    // there: two share a corner while their other corners lie just over the join distance apart, and cross
+    // where the uncovered ground is a notch narrower than the doubles' spacing. The border goes past that
+    // corner, within the exact ground's stated bound of the faces, instead of being the hull of every corner.
+    TempFolder temp;
+    for (const char* name : { "three_faces_5decimals.dxf", "three_faces_float32.dxf" }) {
+        SCOPED_TRACE(name);
+        const std::string text = slurp(std::string(TEST_DATA_DIR) + "/face-by-face/" + name);
+        const std::string path = temp.file(name);
+        MemoryFile file(text.data(), static_cast<unsigned>(text.size()));
+        const DxfConversion converted = TrianglesWriter::convertDrawing(file, path, nullptr);
+        ASSERT_EQ(converted.outcome, DxfConversion::Converted);
+        EXPECT_EQ(converted.faces, 3);
+        EXPECT_TRUE(converted.overlapping);
+        EXPECT_FALSE(converted.borderHull);
+        EXPECT_TRUE(converted.borderEnclosesPart);
+        ConnectionPtr connection = open(path);
+        const std::vector<Triangle3D> triangles = TriangleRTreeControl::getAllTriangles(connection.get());
+        ASSERT_EQ(triangles.size(), 3u);
+        const Polygon stored = BorderControl::getPolygon(connection.get());
+        BorderCoverage coverage;
+        const Polygon border = BorderExtractor::extract(triangles, nullptr, nullptr, &coverage);
+        EXPECT_FALSE(coverage.hull);
+        EXPECT_TRUE(coverage.enclosesPart);
+        EXPECT_EQ(coverage.parts, 1);
+        EXPECT_EQ(points(border), points(stored));
+        for (const Polygon* ring : { &stored, &border }) {
+            EXPECT_EQ(tinFacesOutsideBorder(triangles, *ring), "");
+            EXPECT_EQ(tinBorderOffFaces(triangles, *ring, Pelko::Corvex::CoveredGround::mostDetour), "");
+            EXPECT_EQ(ringCrossing(*ring), "");
+        }
+    }
+}
+
+// For tests, the exact ground's library makes the n-th allocation of its exact numbers fail (GMP's, which
+// cannot be made to fail any other way): a hook kept out of its headers.
+namespace Pelko::Corvex::detail {
+long failGmpAllocation(long n);
+}
+
+namespace {
+
+// Three thin faces whose long edges pass a few units in the last place from one point at survey
+// coordinates: the walked ring fails its check, and the ground's crossings are no pairs of doubles.
+std::vector<Triangle3D> nearMissFaces()
+{
+    const double corners[9][2]
+        = { { 500104.84013592335, 4000109.5378459254 }, { 500102.65986407641, 4000124.9621540727 },
+            { 500103.2406253001, 4000120.3030715273 },  { 500089.42846959055, 4000135.614610787 },
+            { 500118.07153040898, 4000098.8853892102 }, { 500109.59319945838, 4000126.2606656542 },
+            { 500090.87151305925, 4000107.0720851668 }, { 500116.6284869411, 4000127.4279148332 },
+            { 500101.46842046385, 4000115.3679805705 } };
+    std::vector<Triangle3D> faces;
+    for (int k = 0; k < 9; k += 3)
+        faces.push_back(tri(corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1],
+                            corners[k + 2][0], corners[k + 2][1]));
+    return faces;
+}
+
+} // namespace
+
+// Run by MemoryRunningOutInTheExactGroundLeavesNoBorder in a process of its own, the exit code telling what
+// went wrong.
+TEST(BorderExtractor, ExactGroundMemoryChild)
+{
+    if (!std::getenv("BORDER_EXACT_GROUND_CHILD"))
+        GTEST_SKIP() << "run by MemoryRunningOutInTheExactGroundLeavesNoBorder";
+    const std::vector<Triangle3D> faces = nearMissFaces();
+    const long unbounded = std::numeric_limits<long>::max();
+    Pelko::Corvex::detail::failGmpAllocation(unbounded);
+    BorderCoverage whole;
+    const Polygon border = BorderExtractor::extract(faces, nullptr, nullptr, &whole);
+    const long allocations = unbounded - Pelko::Corvex::detail::failGmpAllocation(-1);
+    // Worked out from the exact ground, which takes thousands of numbers.
+    if (border.getPointCount() < 3 || whole.hull || !whole.enclosesPart || allocations < 1000)
+        _exit(2);
+    long outOfMemory = 0;
+    for (long n = 0; n < allocations; ++n) {
+        Pelko::Corvex::detail::failGmpAllocation(n);
+        BorderCoverage coverage;
+        const Polygon run = BorderExtractor::extract(faces, nullptr, nullptr, &coverage);
+        Pelko::Corvex::detail::failGmpAllocation(-1);
+        if (coverage.outOfMemory) {
+            ++outOfMemory;
+            if (!run.isEmpty())
+                _exit(3);
+        } else if (run.getPointCount() < 3 || !coverage.enclosesPart) {
+            std::fprintf(stderr, "GMP's allocation %ld failing left a border of %u points, %s\n", n,
+                         run.getPointCount(), coverage.enclosesPart ? "checked" : "not checked");
+            _exit(4);
+        }
+    }
+    // Where the last allocations fail, the work may be done by then.
+    _exit(outOfMemory * 10 >= allocations * 9 ? 0 : 5);
+}
+
+TEST(BorderExtractor, MemoryRunningOutInTheExactGroundLeavesNoBorder)
+{
+    // Each allocation of the exact ground's numbers made to fail in turn: the border runs out of memory and
+    // there is none, or it was worked out and checked by then; never the walked ring, unchecked. In a process
+    // of its own, which an abort would end.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("BORDER_EXACT_GROUND_CHILD", "1", 1);
+        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=BorderExtractor.ExactGroundMemoryChild",
+              static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -34,7 +34,7 @@ struct CoveredGround
         // cross) than allowed: given up, nothing kept, as soon as the sweep building it has found that many.
         TooLarge,
         // Memory ran out on the way (in the geometry library or its exact numbers too): given up, nothing
-        // kept.
+        // kept. Whatever else stopped the work while memory was short ends so too.
         OutOfMemory,
     };
     Outcome outcome = Outcome::Failed;
@@ -53,15 +53,34 @@ struct CoveredGround
     // passes a point where ground meets only at that point once for each gap there that opens to the outside.
     // The corners are the pieces' ends on it and the points where pieces cross on it; a crossing that is no
     // pair of doubles is moved to a nearby pair in the uncovered ground next to it, and one where the
-    // boundary goes straight is left out.
+    // boundary goes straight is left out. Where no pair near enough will do (the uncovered ground there is a
+    // notch narrower than the doubles' spacing, or the pairs there cross other edges), the ring goes past the
+    // crossing instead, along the outer side of the hull of it and its neighbours on the boundary, taking in
+    // the notch (bridgedCorners); crossings a few units in the last place apart may share one pair. Either
+    // way every corner of the ring, and every point of its edges, lies within mostDetour of the exact
+    // boundary, and so of a triangle.
     std::vector<Point> ring;
     // Every point of the largest part lies inside or on `ring`, and `ring` never crosses itself, meets
     // itself only at a corner it passes twice and winds once round what it encloses: always so where no
-    // corner was moved, else checked exactly, moving the corners further out a few times before giving up.
+    // crossing had to be placed, else checked exactly, the crossings the check finds at fault placed further
+    // out, then past, a few times before giving up. False (with the outcome Done) only where some crossing
+    // could be placed nowhere within mostDetour that passes the check (unplacedCorners): `ring` is then not
+    // to be used, and the reason is that, not the cost of the work.
     bool ringEnclosesPart = false;
     // Plan area of the ground inside the outer boundary, islands in the part's holes included. Moved corners
-    // add slivers a few units in the last place wide to what `ring` encloses; they are not counted.
+    // add slivers a few units in the last place wide to what `ring` encloses, and corners gone past the
+    // notches they close; they are not counted.
     double enclosedArea = 0;
+    // Corners of the outer boundary that `ring` goes past rather than through.
+    std::size_t bridgedCorners = 0;
+    // Where ringEnclosesPart is false: the crossings that could not be placed.
+    std::size_t unplacedCorners = 0;
+
+    // The farthest `ring` strays from the exact outer boundary, in the points' units: a millimetre where
+    // they are metres, about a million units in the last place at survey coordinates, so that a crossing
+    // whose uncovered sector holds no sound pair of doubles costs a detour, not the ring. Measured in doubles
+    // from the exact points rounded to them, a little short of it.
+    static constexpr double mostDetour = 1e-3;
 };
 
 // The ground the triangles that the pieces bound cover. Pieces of zero length, or with a count below one,
@@ -69,8 +88,10 @@ struct CoveredGround
 // it says true the outcome is Cancelled. mostVertices, where not 0, bounds the arrangement's vertices (and
 // with them its time and memory, some 1.5 KB a vertex at the peak): the outcome is TooLarge once the points
 // the sweep has handled and those it has queued (ends, and crossings found so far) are more; with as many
-// vertices as allowed the work is done. The arrangement is freed on a thread of its own after the call (at
-// once where memory ran out), so that a cancel returns at once; the program waits for that freeing at exit.
+// vertices as allowed the work is done. What the work built (the arrangement, the sweep that built it and
+// its curves, the arrangements of the ring's checks) is freed on a thread of its own after the call (at once
+// where memory ran out), so that a cancel returns at once; the program waits for that freeing at exit.
+// Memory running out anywhere on the way, the exact numbers' too, ends OutOfMemory.
 CORVEX_EXPORT CoveredGround coveredGround(std::vector<Point> const& points,
                                           std::vector<BoundaryPiece> const& pieces,
                                           std::function<bool()> const& isCancelled = {},
