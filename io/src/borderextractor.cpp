@@ -132,7 +132,7 @@ bool fileFaces(Faces& faces, IProgress* progress, CancelLooks& cancel)
 bool joinNear(Faces& faces, CancelLooks& cancel)
 {
     faces.nearJoined = true;
-    return joinNearCorners(faces.mesh, nearCorners, faces.joined, cancel);
+    return joinNearCorners(faces.mesh, nearCorners, faces.joined, cancel) != JoinedNear::Cancelled;
 }
 
 // The ring's corners in order, without those where it goes straight on.

@@ -255,7 +255,7 @@ bool finite(double x, double y)
 
 } // namespace
 
-bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLooks& cancel)
+JoinedNear joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLooks& cancel)
 {
     joined = 0;
     const size_t count = mesh.points.size();
@@ -265,7 +265,7 @@ bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLoo
         NearCorners near(mesh.points, tolerance);
         for (unsigned v = 0; v < count; ++v) {
             if (cancel())
-                return false;
+                return JoinedNear::Cancelled;
             const double x = mesh.points[v].getX(), y = mesh.points[v].getY();
             if (!finite(x, y))
                 continue;
@@ -277,12 +277,17 @@ bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLoo
                 ++joined;
             }
         }
+        // Nothing joined is kept: the distance does not suit the drawing's units.
+        if (near.crowded) {
+            joined = 0;
+            return JoinedNear::Crowded;
+        }
     }
     if (joined == 0)
-        return true;
+        return JoinedNear::Done;
     for (size_t t = 0; t < mesh.triangles.size(); ++t) {
         if (cancel())
-            return false;
+            return JoinedNear::Cancelled;
         auto& c = mesh.triangles[t];
         for (unsigned& v : c)
             if (into[v] != none)
@@ -290,7 +295,7 @@ bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLoo
         mesh.turn[t]
             = static_cast<signed char>(areaTurn(mesh.points[c[0]], mesh.points[c[1]], mesh.points[c[2]]));
     }
-    return leaveOutRepeats(mesh, cancel);
+    return leaveOutRepeats(mesh, cancel) ? JoinedNear::Done : JoinedNear::Cancelled;
 }
 
 namespace {

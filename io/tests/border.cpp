@@ -1081,6 +1081,69 @@ TEST(BorderExtractor, CornersLessThanAHundredthOfAMillimetreApartAreOne)
     EXPECT_EQ(speck.joinedCorners, 4u);
     EXPECT_EQ(points(specked),
               (Pairs { { 0, 0 }, { 1, -1 }, { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 0, 2 }, { 0, 1 } }));
+
+    // A mesh with one corner of one face a micrometre off into the faces beside it: one part through the
+    // face's other corners, but it overlaps them and the ring fails its check. Joined near, the mesh is
+    // whole again and so is its ring.
+    std::vector<Triangle3D> nudged = meshOf(0, 0, 3);
+    nudged[0] = tri(0, 0, 1, 0, 1 + 1e-6, 1 + 1e-6);
+    BorderCoverage nudge;
+    const Polygon nudgedBorder = BorderExtractor::extract(nudged, nullptr, nullptr, &nudge);
+    EXPECT_EQ(nudge.parts, 1);
+    EXPECT_FALSE(nudge.overlapping);
+    EXPECT_TRUE(nudge.enclosesPart);
+    EXPECT_EQ(nudge.joinedCorners, 1u);
+    EXPECT_EQ(points(nudgedBorder), points(BorderExtractor::extract(meshOf(0, 0, 3), nullptr, nullptr)));
+
+    // Drawings in degrees, where the distance is about a metre. Coarse faces written each on its own come
+    // first (every corner a few millionths of the face's size towards its middle: the faces do not
+    // touch), as faces to join near as they are read; a patch follows at 5e-6 degrees, whose corners crowd
+    // the neighbourhoods. Joining near corners is refused both as the faces are read and once they are
+    // found apart: no corner is joined, and the border goes round the patch, the largest part.
+    std::vector<Triangle3D> degrees;
+    auto face = [&degrees](double ax, double ay, double bx, double by, double cx, double cy, bool own) {
+        const double in = own ? 5e-6 : 0, mx = (ax + bx + cx) / 3, my = (ay + by + cy) / 3;
+        auto at = [in](double value, double middle) { return value + in * (middle - value); };
+        degrees.push_back(tri(at(ax, mx), at(ay, my), at(bx, mx), at(by, my), at(cx, mx), at(cy, my)));
+    };
+    auto squares = [&face](double x, double side, int n, bool own) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double x0 = x + side * i, x1 = x + side * (i + 1), y0 = 50 + side * j,
+                             y1 = 50 + side * (j + 1);
+                face(x0, y0, x1, y0, x1, y1, own);
+                face(x0, y0, x1, y1, x0, y1, own);
+            }
+    };
+    squares(10, 2e-4, 24, true);
+    squares(10.01, 5e-6, 40, false);
+    BorderCoverage crowded;
+    const Polygon crowdedBorder = BorderExtractor::extract(degrees, nullptr, nullptr, &crowded);
+    EXPECT_EQ(crowded.joinedCorners, 0u);
+    EXPECT_EQ(crowded.parts, 24 * 24 * 2 + 1);
+    EXPECT_EQ(tinBorderFault(degrees, crowdedBorder), "");
+    EXPECT_EQ(crowdedBorder.getPointCount(), 160u);
+
+    // Two patches of 1,200 faces each, found so: corners 0.5 m apart were joined once the faces were found
+    // in parts, the border missed faces of its part and the share told was not the share it encloses.
+    TempFolder temp;
+    const std::string path = temp.file("degrees.qvr");
+    const std::string text = slurp(std::string(TEST_DATA_DIR) + "/degrees_two_patches_near_join.dxf");
+    MemoryFile file(text.data(), static_cast<unsigned>(text.size()));
+    const DxfConversion result = TrianglesWriter::convertDrawing(file, path, nullptr);
+    ASSERT_EQ(result.outcome, DxfConversion::Converted);
+    ConnectionPtr connection = open(path);
+    const std::vector<Triangle3D> rows = TriangleRTreeControl::getAllTriangles(connection.get());
+    const Polygon stored = BorderControl::getPolygon(connection.get());
+    ASSERT_EQ(rows.size(), 2400u);
+    EXPECT_FALSE(result.borderHull);
+    EXPECT_TRUE(result.borderEnclosesPart);
+    EXPECT_EQ(stored.getPointCount(), 120u);
+    const std::vector<std::vector<Triangle3D>> parts = groundParts(rows);
+    EXPECT_EQ(result.parts, static_cast<int>(parts.size()));
+    EXPECT_EQ(tinFacesOutsideBorder(parts[0], stored), "");
+    const std::pair<double, double> ground = tinGroundAreas(rows, stored);
+    EXPECT_NEAR(result.borderShare, ground.second / ground.first, 1e-9);
 }
 
 TEST(BorderExtractor, FacesCrossingAllOverAreBorderedByTheHullOfTheirCorners)
