@@ -1,8 +1,8 @@
 #include "tinhelpers.h"
 
 #include "borderwalk.h"
-#include "ringcheck.h"
 
+#include <crossingfaces.h>
 #include <straightroad.h>
 #include <tinborder.h>
 
@@ -14,6 +14,7 @@
 #include <io/triangleswriter.h>
 
 #include <corvex/delaunay.h>
+#include <corvex/ringcheck.h>
 
 #include <gtest/gtest.h>
 
@@ -983,20 +984,6 @@ std::vector<Triangle3D> surveyMesh(int n, double jitter, unsigned seed = 5)
     return faces;
 }
 
-// n long thin faces through one centre at survey coordinates, each at its own angle: every two cross.
-std::vector<Triangle3D> crossingFaces(int n)
-{
-    std::vector<Triangle3D> faces;
-    const double pi = std::acos(-1.0), cx = 500000.25, cy = 4000000.5;
-    for (int i = 0; i < n; ++i) {
-        const double a = pi * (i + 0.5) / n, ux = std::cos(a), uy = std::sin(a);
-        faces.emplace_back(Point3D(cx + 100 * ux, cy + 100 * uy, 1),
-                           Point3D(cx - 100 * ux - 0.5 * uy, cy - 100 * uy + 0.5 * ux, 1),
-                           Point3D(cx - 100 * ux + 0.5 * uy, cy - 100 * uy - 0.5 * ux, 1));
-    }
-    return faces;
-}
-
 } // namespace
 
 TEST(BorderExtractor, CornersLessThanAHundredthOfAMillimetreApartAreOne)
@@ -1228,11 +1215,10 @@ std::vector<Triangle3D> sliveredFan(int n)
 
 TEST(BorderExtractor, ThousandThinFacesThroughOneCentreAreBorderedByTheirHull)
 {
-    // A drawing of 218 KB whose border once took 79 s and 2.9 GB: every face crosses every other.
+    // A drawing whose border once took 79 s and 2.9 GB: every face crosses every other.
     TempFolder temp;
     const std::string path = temp.file("star.qvr");
-    ASSERT_TRUE(
-        convertText(slurp(std::string(TEST_DATA_DIR) + "/large/star1000_thin_faces_crossing.dxf"), path));
+    ASSERT_TRUE(convertText(drawingOf(crossingFaces(1000)), path));
     ConnectionPtr connection = open(path);
     const std::vector<Triangle3D> triangles = TriangleRTreeControl::getAllTriangles(connection.get());
     ASSERT_EQ(triangles.size(), 1000u);
@@ -1326,9 +1312,9 @@ TEST(BorderExtractor, ExactTurnWhereDoublesCannotTell)
 
 namespace {
 
-// The boundary pieces of faces by corner numbers, counterclockwise, with the part each face is in.
-std::vector<ChainPiece> piecesOf(const std::vector<Pelko::Corvex::Point>& points,
-                                 const std::vector<std::array<unsigned, 3>>& faces)
+// The boundary pieces of faces by corner numbers, counterclockwise, with the face each is an edge of.
+std::vector<std::pair<Pelko::Corvex::BoundaryPiece, unsigned>>
+piecesOf(const std::vector<Pelko::Corvex::Point>& points, const std::vector<std::array<unsigned, 3>>& faces)
 {
     std::map<std::pair<unsigned, unsigned>, unsigned> edges;
     for (unsigned t = 0; t < faces.size(); ++t) {
@@ -1341,9 +1327,9 @@ std::vector<ChainPiece> piecesOf(const std::vector<Pelko::Corvex::Point>& points
                 edges[{ from, to }] = t;
         }
     }
-    std::vector<ChainPiece> chain;
+    std::vector<std::pair<Pelko::Corvex::BoundaryPiece, unsigned>> chain;
     for (const auto& [edge, face] : edges)
-        chain.push_back({ edge.first, edge.second, 1, face });
+        chain.push_back({ { edge.first, edge.second, 1 }, face });
     return chain;
 }
 
@@ -1351,10 +1337,17 @@ bool soundRing(const std::vector<Pelko::Corvex::Point>& points,
                const std::vector<std::array<unsigned, 3>>& faces, const std::vector<unsigned>* partOf,
                size_t parts, const std::vector<unsigned>& ring)
 {
-    RingCheck check;
-    CancelLooks cancel(nullptr);
-    EXPECT_TRUE(checkRing(points, piecesOf(points, faces), partOf, parts, 0, ring, check, cancel));
-    return check.sound;
+    std::vector<Pelko::Corvex::BoundaryPiece> pieces;
+    std::vector<unsigned> pieceParts;
+    for (const auto& [piece, face] : piecesOf(points, faces)) {
+        pieces.push_back(piece);
+        if (partOf)
+            pieceParts.push_back((*partOf)[face]);
+    }
+    const Pelko::Corvex::RingCheck check
+        = Pelko::Corvex::checkRing(points, pieces, pieceParts, parts, 0, ring);
+    EXPECT_NE(check.outcome, Pelko::Corvex::RingCheck::Outcome::Cancelled);
+    return check.sound();
 }
 
 } // namespace
