@@ -118,8 +118,9 @@ bool walk(const Faces& faces, Walked& walked, ProgressBand& progress, CancelLook
         return true;
     progress.report(Stage::walking);
     const FaceMesh& mesh = faces.mesh;
-    walked.corners = std::make_unique<MeshCorners>(mesh.points, noHeights, mesh.triangles,
-                                                   mesh.triangles.size(), &mesh.turn, faces.cut(), &progress);
+    walked.corners
+        = std::make_unique<MeshCorners>(mesh.points, noHeights, mesh.triangles, mesh.triangles.size(),
+                                        &mesh.turn, faces.cut(), progress.cancellable());
     MeshCorners& corners = *walked.corners;
     if (corners.cancelled())
         return false;
@@ -132,7 +133,7 @@ bool walk(const Faces& faces, Walked& walked, ProgressBand& progress, CancelLook
             chosen[t] = faces.parts.of[t] == part;
         corners.choose(&chosen);
     }
-    Walk<MeshCorners> walker(corners, &progress, memoryCheckEvery);
+    Walk<MeshCorners> walker(corners, progress.cancellable(), memoryCheckEvery);
     std::pair<std::vector<unsigned>, bool> ring = walker.ring(faces.boundary.size() + 1);
     corners.choose(nullptr);
     if (walker.cancelled())
@@ -317,7 +318,7 @@ Border borderOf(const std::vector<Triangle3D>& triangles, const Faces& faces, co
     progress.report(Stage::bordering);
     Border border;
     if (walked.check.sound()) {
-        Walk<MeshCorners> walker(*walked.corners, &progress, memoryCheckEvery);
+        Walk<MeshCorners> walker(*walked.corners, progress.cancellable(), memoryCheckEvery);
         border.ring = walker.polygonOf(walked.ring);
         if (walker.cancelled())
             return cancelledBorder();
@@ -364,7 +365,7 @@ Border borderOf(const std::vector<Triangle3D>& triangles, const Faces& faces, co
 // too costly walked only after that. Empty when cancelled.
 Border drawingBorder(const std::vector<Triangle3D>& triangles, ProgressBand& progress)
 {
-    CancelLooks cancel(&progress, memoryCheckEvery);
+    CancelLooks cancel(progress.cancellable(), memoryCheckEvery);
     progress.begin();
     CornerJoin join(triangles);
     Faces faces;
@@ -436,8 +437,8 @@ Polygon BorderExtractor::extract(Connection* connection, IProgress* progress)
 {
     ProgressBand band(progress, 0, 100);
     band.begin();
-    StoredTriangles source(connection, &band);
-    Walk<StoredTriangles> walk(source, &band, storedCheckEvery);
+    StoredTriangles source(connection, band.cancellable());
+    Walk<StoredTriangles> walk(source, band.cancellable(), storedCheckEvery);
     const std::pair<std::vector<Point3D>, bool> ring = walk.ring(Walk<StoredTriangles>::mostSteps);
     if (walk.cancelled())
         return Polygon();
@@ -447,7 +448,7 @@ Polygon BorderExtractor::extract(Connection* connection, IProgress* progress)
         border = walk.polygonOf(ring.first);
     else
         // Triangles that overlap have no ring of border edges: the plain walk stops where it comes back.
-        border = Walk<StoredTriangles>(source, &band, storedCheckEvery).border();
+        border = Walk<StoredTriangles>(source, band.cancellable(), storedCheckEvery).border();
     if (walk.cancelled())
         return Polygon();
     band.end();
@@ -460,16 +461,16 @@ Polygon BorderExtractor::extract(const Delaunay& delaunay, IProgress* progress)
     band.begin();
     const Delaunay::DelaunayTriangulation& triangulation = *delaunay.getDelaunayTriangulation();
     MeshCorners source(triangulation.points, triangulation.heights, triangulation.triangles,
-                       triangulation.triangleCount, nullptr, nullptr, &band);
+                       triangulation.triangleCount, nullptr, nullptr, band.cancellable());
     if (source.cancelled())
         return Polygon();
     band.report(30);
     std::vector<BoundaryPiece> chain;
-    CancelLooks cancel(&band, memoryCheckEvery);
+    CancelLooks cancel(band.cancellable(), memoryCheckEvery);
     Polygon border;
     bool sound = false;
     if (boundaryChain(triangulation, chain)) {
-        Walk<MeshCorners> walk(source, &band, memoryCheckEvery);
+        Walk<MeshCorners> walk(source, band.cancellable(), memoryCheckEvery);
         const std::pair<std::vector<unsigned>, bool> ring = walk.ring(chain.size() + 1);
         if (walk.cancelled())
             return Polygon();

@@ -40,6 +40,8 @@ public:
     void end() { report(100); }
     // The last percent passed on, in the caller's terms; the band's start before any.
     int last() const { return m_last; }
+    // The band where it has a caller to ask about a cancel, else null: work given null does not look.
+    IProgress* cancellable() { return m_progress ? this : nullptr; }
 
 private:
     IProgress* m_progress;
