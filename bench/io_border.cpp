@@ -14,13 +14,15 @@
 // Drawings whose border once cost far more than their faces, each beside a mesh of as many faces with
 // shared corners, in time and in the peak of memory taken through operator new during a run: a mesh written
 // face by face at survey coordinates (every corner of every face moved on its own by up to a micrometre),
-// and long thin faces all crossing at one centre.
+// and long thin faces all crossing at one centre. And how soon a cancel is answered, everything freed, in
+// every stage of the border of 2,000,000 faces.
 #include <io/borderextractor.h>
 #include <io/iprogress.h>
 #include <io/triangleswriter.h>
 
 #include <corvex/delaunay.h>
 
+#include "../testsupport/crossingfaces.h"
 #include "randompoints.h"
 
 #include <utility/connection.h>
@@ -32,6 +34,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -287,20 +291,6 @@ std::vector<Pelko::Corvex::Triangle3D> surveyMesh(int n, double jitter)
     return list;
 }
 
-// n long thin faces through one centre, each at its own angle: every two cross.
-std::vector<Pelko::Corvex::Triangle3D> crossingFaces(int n)
-{
-    std::vector<Pelko::Corvex::Triangle3D> list;
-    const double pi = std::acos(-1.0), cx = 500000.25, cy = 4000000.5, length = 100, width = 0.5;
-    for (int i = 0; i < n; ++i) {
-        const double a = pi * (i + 0.5) / n, ux = std::cos(a), uy = std::sin(a);
-        list.emplace_back(Point3D(cx + length * ux, cy + length * uy, 100),
-                          Point3D(cx - length * ux - width * uy, cy - length * uy + width * ux, 100),
-                          Point3D(cx - length * ux + width * uy, cy - length * uy - width * ux, 100));
-    }
-    return list;
-}
-
 // The same long thin faces side by side, none crossing another: as many corners and boundary pieces as
 // the crossing ones, each face a part of its own.
 std::vector<Pelko::Corvex::Triangle3D> facesApart(int n)
@@ -370,6 +360,116 @@ void BM_SharedCornerMeshOf(benchmark::State& state)
     const std::vector<Pelko::Corvex::Triangle3D> faces
         = surveyMesh(gridSide(static_cast<size_t>(state.range(0))), 0);
     costly(state, faces);
+}
+
+// Reports the stage the border has reached and cancels from a given moment on.
+class CancelAt final : public Pelko::IO::IProgress
+{
+public:
+    explicit CancelAt(std::chrono::steady_clock::time_point at)
+        : m_at(at)
+    {
+        m_timeline.reserve(16);
+    }
+    void from(std::chrono::steady_clock::time_point at) { m_at = at; }
+    void report(int percent) override
+    {
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        if (now < m_at) {
+            m_stage = percent;
+            m_timeline.push_back(now);
+        }
+    }
+    bool isCancelled() const override { return std::chrono::steady_clock::now() >= m_at; }
+    // The last stage reported before the cancel, and when each report before it came.
+    int stage() const { return m_stage; }
+    const std::vector<std::chrono::steady_clock::time_point>& timeline() const { return m_timeline; }
+
+private:
+    std::chrono::steady_clock::time_point m_at;
+    int m_stage = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_timeline;
+};
+
+// A cancel at any moment of a border's work: the time from the cancel until the border has returned and
+// freed what it built, the worst of 24 cancels spread evenly over the work from its start and one in the
+// middle of each stage (runs uncancelled first give their times), in all and by the stage it came in,
+// named by the percent the stage reports first. A drawing's stages: joining (0 %); tracing the boundary,
+// cutting it, finding the parts and joining near corners (10 %); filing and walking (35 %); the ring's
+// check (45 %); the border and counting the arrangement (65 %); the exact ground (70 %); the hull (90 %). A
+// triangulation's: filing (0 %), walking (30 %), the check (50 %), the polygon (70 %). freed_KB: what a
+// cancelled border left taken at most (the exact ground frees its arrangement on a thread of its own).
+void cancelAnswered(benchmark::State& state, const std::function<unsigned(Pelko::IO::IProgress*)>& border)
+{
+    using Clock = std::chrono::steady_clock;
+    auto millis = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (auto _ : state) {
+        // Timed on the second run: the first meets memory never touched before.
+        border(nullptr);
+        const Clock::time_point start = Clock::now();
+        CancelAt never(Clock::time_point::max());
+        const unsigned points = border(&never);
+        const Clock::duration whole = Clock::now() - start;
+        std::vector<Clock::duration> offsets;
+        constexpr int cancels = 24;
+        for (int k = 0; k < cancels; ++k)
+            offsets.push_back(whole * k / cancels);
+        // And one in the middle of each stage, however short.
+        for (size_t i = 0; i + 1 < never.timeline().size(); ++i)
+            offsets.push_back((never.timeline()[i] - start + never.timeline()[i + 1] - start) / 2);
+        std::map<int, double> worst;
+        double worstOfAll = 0;
+        size_t kept = 0;
+        for (const Clock::duration offset : offsets) {
+            CancelAt cancel(Clock::time_point::max());
+            const size_t before = liveBytes;
+            const Clock::time_point at = Clock::now() + offset;
+            cancel.from(at);
+            border(&cancel);
+            const Clock::time_point end = Clock::now();
+            kept = std::max(kept, liveBytes - before);
+            if (end < at)
+                continue;
+            worst[cancel.stage()] = std::max(worst[cancel.stage()], millis(end - at));
+            worstOfAll = std::max(worstOfAll, millis(end - at));
+        }
+        state.counters["whole_ms"] = millis(whole);
+        state.counters["worst_ms"] = worstOfAll;
+        for (const auto& [stage, ms] : worst)
+            state.counters["from" + std::to_string(stage) + "_ms"] = ms;
+        state.counters["freed_KB"] = -static_cast<double>(kept) / 1024;
+        state.counters["border_points"] = points;
+    }
+}
+
+// 2,000,000 faces: a mesh written face by face, the same with shared corners, long thin faces crossing all
+// over (their border the hull), the same side by side (each a part, its check over all their edges); and
+// the triangulation of 1,000,000 points (about 2,000,000 triangles).
+void BM_CancelAnswered(benchmark::State& state)
+{
+    std::vector<Pelko::Corvex::Triangle3D> faces;
+    switch (state.range(0)) {
+    case 0:
+        faces = surveyMesh(1000, 1e-6);
+        break;
+    case 1:
+        faces = surveyMesh(1000, 0);
+        break;
+    case 2:
+        faces = crossingFaces(2000000);
+        break;
+    case 3:
+        faces = facesApart(2000000);
+        break;
+    default:
+        cancelAnswered(state, [](Pelko::IO::IProgress* progress) {
+            return Pelko::IO::BorderExtractor::extract(*randomModel().delaunay, progress).getPointCount();
+        });
+        return;
+    }
+    cancelAnswered(state, [&faces](Pelko::IO::IProgress* progress) {
+        return Pelko::IO::BorderExtractor::extract(faces, nullptr, progress).getPointCount();
+    });
 }
 
 void BM_BorderStored(benchmark::State& state)
@@ -455,6 +555,8 @@ BENCHMARK(BM_SliveredCutSquaresDrawingBorder)->Unit(benchmark::kMillisecond)->Re
 BENCHMARK(BM_SliveredFan200000DrawingBorder)->Unit(benchmark::kMillisecond)->Repetitions(3);
 // A run each: the first in a process is what a user's single run meets.
 BENCHMARK(BM_SliveredFan200000DrawingBorder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+// Seconds per run, each run some thirty borders.
+BENCHMARK(BM_CancelAnswered)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Grid sides of 100, 224 and 1,000 squares: 20,000, 100,352 and 2,000,000 faces. A run each: the first is
 // what a user meets; the peak is a run's own.
 void eachOnce(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sizes)

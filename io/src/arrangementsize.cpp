@@ -1,12 +1,14 @@
 #include "arrangementsize.h"
 
-#include "exactplane.h"
+#include <corvex/exactplane.h>
+#include <corvex/sortunlesscancelled.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+using Pelko::Corvex::BoundaryPiece;
 using Pelko::Corvex::Point;
 
 namespace Pelko {
@@ -22,7 +24,7 @@ double cross(const Point& a, const Point& b, const Point& c)
 
 } // namespace
 
-ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vector<ChainPiece>& chain,
+ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vector<BoundaryPiece>& chain,
                                 size_t most, CancelLooks& cancel)
 {
     // The pieces the arrangement takes, and their ends.
@@ -34,7 +36,7 @@ ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vec
     for (unsigned i = 0; i < chain.size(); ++i) {
         if (cancel())
             return ArrangementSize::Cancelled;
-        const ChainPiece& piece = chain[i];
+        const BoundaryPiece& piece = chain[i];
         if (piece.count < 1 || planeEqual(points[piece.from], points[piece.to]))
             continue;
         pieces.push_back(i);
@@ -106,12 +108,17 @@ ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vec
     }
     auto leastX
         = [&](unsigned i) { return std::min(points[chain[i].from].getX(), points[chain[i].to].getX()); };
-    std::sort(filed.begin(), filed.end(), [&](const auto& p, const auto& q) {
-        if (p.first != q.first)
-            return p.first < q.first;
-        const double px = leastX(p.second), qx = leastX(q.second);
-        return px != qx ? px < qx : p.second < q.second;
-    });
+    const bool sorted = Corvex::sortUnlessCancelled(
+        filed.begin(), filed.end(),
+        [&](const auto& p, const auto& q) {
+            if (p.first != q.first)
+                return p.first < q.first;
+            const double px = leastX(p.second), qx = leastX(q.second);
+            return px != qx ? px < qx : p.second < q.second;
+        },
+        [&cancel] { return cancel.now(); });
+    if (!sorted)
+        return ArrangementSize::Cancelled;
 
     // Pairs of pieces in one cell whose spans in x overlap.
     const size_t mostTries = 16 * count + 4096;
@@ -122,7 +129,7 @@ ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vec
             ++last;
         const std::uint64_t cell = filed[first].first;
         for (size_t i = first; i < last; ++i) {
-            const ChainPiece& s = chain[filed[i].second];
+            const BoundaryPiece& s = chain[filed[i].second];
             const Point &a = points[s.from], &b = points[s.to];
             const double right = std::max(a.getX(), b.getX());
             for (size_t j = i + 1; j < last && leastX(filed[j].second) <= right; ++j) {
@@ -130,7 +137,7 @@ ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vec
                     return ArrangementSize::Over;
                 if (cancel())
                     return ArrangementSize::Cancelled;
-                const ChainPiece& t = chain[filed[j].second];
+                const BoundaryPiece& t = chain[filed[j].second];
                 if (s.from == t.from || s.from == t.to || s.to == t.from || s.to == t.to)
                     continue;
                 const Point &c = points[t.from], &d = points[t.to];
@@ -152,69 +159,6 @@ ArrangementSize arrangementSize(const std::vector<Point>& points, const std::vec
         first = last;
     }
     return ArrangementSize::Within;
-}
-
-std::vector<Point> convexHull(const std::vector<Corvex::Triangle3D>& faces, CancelLooks& cancel)
-{
-    auto eachCorner = [&faces](auto visit) {
-        for (const Corvex::Triangle3D& face : faces)
-            for (unsigned k = 0; k < 3; ++k) {
-                const Point p(face.getVertex(k).x() + 0.0, face.getVertex(k).y() + 0.0);
-                if (std::isfinite(p.getX()) && std::isfinite(p.getY()))
-                    visit(p);
-            }
-    };
-    // Only corners outside the quadrilateral of the extreme ones can be corners of the hull: in a drawing,
-    // few.
-    bool any = false;
-    Point extreme[4];
-    eachCorner([&](const Point& p) {
-        if (!any) {
-            extreme[0] = extreme[1] = extreme[2] = extreme[3] = p;
-            any = true;
-            return;
-        }
-        // Least x, least y, greatest x, greatest y: counterclockwise.
-        if (planeLess(p, extreme[0]))
-            extreme[0] = p;
-        if (std::make_pair(p.getY(), p.getX()) < std::make_pair(extreme[1].getY(), extreme[1].getX()))
-            extreme[1] = p;
-        if (planeLess(extreme[2], p))
-            extreme[2] = p;
-        if (std::make_pair(extreme[3].getY(), extreme[3].getX()) < std::make_pair(p.getY(), p.getX()))
-            extreme[3] = p;
-    });
-    std::vector<Point> kept;
-    if (!any || cancel.now())
-        return kept;
-    eachCorner([&](const Point& p) {
-        bool inside = true;
-        for (unsigned k = 0; k < 4 && inside; ++k)
-            inside = turning(extreme[k], extreme[(k + 1) % 4], p) > 0;
-        if (!inside)
-            kept.push_back(p);
-    });
-    if (cancel.now())
-        return {};
-    std::sort(kept.begin(), kept.end(), [](const Point& a, const Point& b) { return planeLess(a, b); });
-    kept.erase(std::unique(kept.begin(), kept.end(),
-                           [](const Point& a, const Point& b) { return planeEqual(a, b); }),
-               kept.end());
-    if (kept.size() < 3)
-        return kept;
-    // The lower chain from the least point to the greatest, then the upper one back.
-    std::vector<Point> hull;
-    for (int pass = 0; pass < 2; ++pass) {
-        const size_t floor = hull.size();
-        for (size_t i = 0; i < kept.size(); ++i) {
-            const Point& p = pass == 0 ? kept[i] : kept[kept.size() - 1 - i];
-            while (hull.size() >= floor + 2 && turning(hull[hull.size() - 2], hull.back(), p) <= 0)
-                hull.pop_back();
-            hull.push_back(p);
-        }
-        hull.pop_back();
-    }
-    return hull;
 }
 
 } // namespace IO

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "boundarychain.h"
 #include "cancellooks.h"
 
+#include <corvex/coveredground.h>
 #include <corvex/point.h>
-#include <corvex/triangle.h>
 
 #include <cstddef>
 #include <vector>
@@ -21,11 +20,8 @@ enum class ArrangementSize { Within, Over, Cancelled };
 // rounded (it only weighs the work); past a budget of filings or of pairs tried, proportional to the
 // pieces, it gives up and says Over.
 ArrangementSize arrangementSize(const std::vector<Corvex::Point>& points,
-                                const std::vector<ChainPiece>& chain, size_t most, CancelLooks& cancel);
-
-// The convex hull of the finite corners of the faces, counterclockwise from the least in (x, y), without
-// corners where it goes straight; exact. Fewer than three points where they lie on one line.
-std::vector<Corvex::Point> convexHull(const std::vector<Corvex::Triangle3D>& faces, CancelLooks& cancel);
+                                const std::vector<Corvex::BoundaryPiece>& chain, size_t most,
+                                CancelLooks& cancel);
 
 } // namespace IO
 } // namespace Pelko

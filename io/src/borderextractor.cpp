@@ -5,24 +5,29 @@
 #include "cornersonedges.h"
 #include "facemesh.h"
 #include "meshcorners.h"
-#include "ringcheck.h"
+#include "progressband.h"
 #include "storedtriangles.h"
 
 #include <io/borderextractor.h>
 #include <io/iprogress.h>
 
+#include <corvex/convexhull.h>
 #include <corvex/coveredground.h>
+#include <corvex/exactplane.h>
+#include <corvex/ringcheck.h>
 
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <vector>
 
+using Pelko::Corvex::BoundaryPiece;
+using Pelko::Corvex::CoveredGround;
 using Pelko::Corvex::Delaunay;
 using Pelko::Corvex::Point;
 using Pelko::Corvex::Point3D;
 using Pelko::Corvex::Polygon;
+using Pelko::Corvex::RingCheck;
 using Pelko::Corvex::Triangle3D;
 using Zemko::Utility::Connection;
 
@@ -36,10 +41,6 @@ namespace {
 constexpr unsigned storedCheckEvery = 1;
 constexpr unsigned memoryCheckEvery = 4096;
 
-// Corners of different faces closer than this are one corner of the border: far less than any survey
-// measures, and far more than the rounding of coordinates written each face on its own.
-constexpr double nearCorners = 1e-5;
-
 // The most vertices the arrangement of a drawing's boundary may hold: every end of its faces' edges and
 // about as many crossings as faces, the work of a mesh of the same faces a few times over; and never more
 // than half a million (about 800 MB and a few seconds), whatever the drawing.
@@ -48,91 +49,117 @@ size_t mostArrangementVertices(size_t faces)
     return std::min<size_t>(4 * faces + 4096, size_t(1) << 19);
 }
 
-// Reports the border's own progress by phase, 0 to 100 and never back; 100 only once the border is there.
-// A part of the work may be told within a range of the whole.
-class Phases
-{
-public:
-    explicit Phases(IProgress* progress)
-        : m_progress(progress)
-    {
-    }
-    void within(int from, int to)
-    {
-        m_from = from;
-        m_to = to;
-    }
-    int last() const { return m_last; }
-    void at(int percent)
-    {
-        const int whole = std::min(99, m_from + percent * (m_to - m_from) / 100);
-        if (m_progress && whole > m_last)
-            m_progress->report(m_last = whole);
-    }
-    void done()
-    {
-        if (m_progress && m_last < 100)
-            m_progress->report(m_last = 100);
-    }
-
-private:
-    IProgress* m_progress;
-    int m_from = 0, m_to = 100;
-    int m_last = -1;
-};
-
-// A drawing's faces made ready for the walk and its check: joined at their corners, repeats left out,
-// their outlines cut where ends of the boundary lie on it, filed round their corners, their boundary and
-// their parts.
-struct Faces
-{
-    FaceMesh mesh;
-    Outlines outlines;
-    std::unique_ptr<MeshCorners> corners;
-    std::vector<ChainPiece> chain;
-    FaceParts parts;
-    // Whether corners less than nearCorners apart were looked for, and how many were joined.
-    bool nearJoined = false;
-    size_t joined = 0;
-    // Cutting the outlines would have cost far more than the faces (long pieces across many corners): not
-    // cut, the parts found through shared corners only.
-    bool tooCostly = false;
-
-    const Outlines* cut() const { return outlines.corners.empty() ? nullptr : &outlines; }
-};
+// Where the stages of a drawing's border begin, in percent of the border's own work.
+namespace Stage {
+constexpr int tracing = 10, walking = 35, checking = 45, checked = 55, bordering = 65, ground = 70, last = 90;
+}
 
 const std::vector<double> noHeights;
 
-// The joined faces filed, their boundary cut and their parts found; false when cancelled.
-bool fileFaces(Faces& faces, IProgress* progress, CancelLooks& cancel)
+// A drawing's faces as the border sees them: joined at their corners, their boundary, their outlines cut
+// where ends of the boundary lie on it, and their parts.
+struct Faces
 {
-    FaceMesh& mesh = faces.mesh;
-    faces.outlines = Outlines();
-    faces.corners.reset();
-    faces.chain.clear();
-    faces.parts = FaceParts();
-    auto fileCorners = [&] {
-        faces.corners.reset();
-        faces.corners = std::make_unique<MeshCorners>(
-            mesh.points, noHeights, mesh.triangles, mesh.triangles.size(), &mesh.turn, faces.cut(), progress);
-        return !faces.corners->cancelled()
-            && boundaryChain(mesh, faces.cut(), *faces.corners, faces.chain, cancel);
-    };
-    faces.tooCostly = false;
-    if (!fileCorners())
+    FaceMesh mesh;
+    std::vector<BoundaryPiece> boundary;
+    Outlines outlines;
+    // Cutting the outlines would have cost far more than the faces (long pieces across many corners): not
+    // cut, the parts found through shared corners only.
+    bool tooCostlyToCut = false;
+    FaceParts parts;
+
+    const Outlines* cut() const { return outlines.corners.empty() ? nullptr : &outlines; }
+    // Whether a ring may be walked round their largest part.
+    bool walkable() const { return !tooCostlyToCut && parts.count() > 0; }
+};
+
+// The joined faces' boundary, cut where ends of it lie on it, and their parts; false when cancelled.
+bool trace(Faces& faces, CancelLooks& cancel)
+{
+    faces.tooCostlyToCut = false;
+    if (!boundaryChain(faces.mesh, nullptr, faces.boundary, cancel))
         return false;
-    if (!cutAtCornersOnEdges(mesh, *faces.corners, faces.chain, faces.outlines, cancel, &faces.tooCostly))
-        return faces.tooCostly && findParts(mesh, nullptr, faces.parts, cancel);
-    if (faces.cut() && !fileCorners())
+    switch (cutAtCornersOnEdges(faces.mesh, faces.boundary, faces.outlines, cancel)) {
+    case Cut::Cancelled:
         return false;
-    return findParts(mesh, faces.cut(), faces.parts, cancel);
+    case Cut::TooCostly:
+        faces.tooCostlyToCut = true;
+        break;
+    case Cut::Uncut:
+        break;
+    case Cut::Cut:
+        if (!boundaryChain(faces.mesh, &faces.outlines, faces.boundary, cancel))
+            return false;
+        break;
+    }
+    return findParts(faces.mesh, faces.cut(), faces.parts, cancel);
 }
 
-// False when cancelled.
-bool joinNear(Faces& faces, CancelLooks& cancel)
+// The ring walked round the largest part, over the faces filed round their corners, and its check.
+struct Walked
 {
-    faces.nearJoined = true;
-    return joinNearCorners(faces.mesh, nearCorners, faces.joined, cancel);
+    // Whether the walk was taken, and whether there was ground to walk round.
+    bool done = false;
+    bool walkable = false;
+    std::unique_ptr<MeshCorners> corners;
+    std::vector<unsigned> ring;
+    RingCheck check;
+
+    bool unsound() const { return walkable && !check.sound(); }
+};
+
+// False when cancelled.
+bool walk(const Faces& faces, Walked& walked, ProgressBand& progress, CancelLooks& cancel)
+{
+    walked = Walked();
+    walked.done = true;
+    walked.walkable = faces.walkable();
+    if (!walked.walkable)
+        return true;
+    progress.report(Stage::walking);
+    const FaceMesh& mesh = faces.mesh;
+    walked.corners
+        = std::make_unique<MeshCorners>(mesh.points, noHeights, mesh.triangles, mesh.triangles.size(),
+                                        &mesh.turn, faces.cut(), progress.cancellable());
+    MeshCorners& corners = *walked.corners;
+    if (corners.cancelled())
+        return false;
+    const unsigned part = faces.parts.largest();
+    const bool parted = faces.parts.count() > 1;
+    std::vector<char> chosen;
+    if (parted) {
+        chosen.resize(mesh.triangles.size());
+        for (size_t t = 0; t < chosen.size(); ++t)
+            chosen[t] = faces.parts.of[t] == part;
+        corners.choose(&chosen);
+    }
+    Walk<MeshCorners> walker(corners, progress.cancellable(), memoryCheckEvery);
+    std::pair<std::vector<unsigned>, bool> ring = walker.ring(faces.boundary.size() + 1);
+    corners.choose(nullptr);
+    if (walker.cancelled())
+        return false;
+    walked.ring = std::move(ring.first);
+    if (!ring.second)
+        return true;
+    progress.report(Stage::checking);
+    // The part along each piece: that of any face at its start, as faces with a point of their outlines in
+    // common are one part.
+    std::vector<unsigned> pieceParts;
+    if (parted) {
+        pieceParts.resize(faces.boundary.size());
+        for (size_t i = 0; i < pieceParts.size(); ++i) {
+            if (cancel())
+                return false;
+            corners.eachAround(faces.boundary[i].from, [&](size_t t, unsigned, unsigned) {
+                pieceParts[i] = faces.parts.of[t];
+                return false;
+            });
+        }
+    }
+    walked.check = Corvex::checkRing(mesh.points, faces.boundary, pieceParts, faces.parts.count(), part,
+                                     walked.ring, [&cancel] { return cancel.now(); });
+    progress.report(Stage::checked);
+    return walked.check.outcome != RingCheck::Outcome::Cancelled;
 }
 
 // The ring's corners in order, without those where it goes straight on.
@@ -204,7 +231,60 @@ Border cancelledBorder()
     return border;
 }
 
-// The walk's ring was sound: the share enclosed is the parts' inside it.
+// Why a drawing's border is the convex hull of every corner rather than the outer border of the ground.
+enum class HullBecause {
+    // Cutting the outlines where corners lie on them would cost far more than the faces.
+    CuttingTooCostly,
+    // The exact ground's arrangement would hold more vertices than allowed: counted first, or met while
+    // it was built.
+    GroundTooLarge,
+    // No ring of doubles near the exact outer border was found to enclose the part soundly.
+    RingNotStorable,
+};
+
+// The convex hull of the corners of every face as drawn (not joined), those that cover nothing included:
+// it encloses them all. Whether faces overlap is known where the ground was worked out.
+Border hullOfEveryCorner(HullBecause why, const std::vector<Triangle3D>& triangles, const Faces& faces,
+                         const CoveredGround& ground, ProgressBand& progress, CancelLooks& cancel)
+{
+    progress.report(Stage::last);
+    Border border;
+    const std::vector<Point> hull
+        = Corvex::convexHullOfCorners(triangles, [&cancel] { return cancel.now(); });
+    if (cancel.cancelled())
+        return cancelledBorder();
+    border.ring = polygonOf(hull, cancel);
+    if (cancel.cancelled())
+        return cancelledBorder();
+    border.coverage.parts = static_cast<int>(faces.parts.count());
+    border.coverage.hull = true;
+    border.coverage.enclosedShare = 1;
+    border.coverage.overlapping = why == HullBecause::RingNotStorable && ground.overlapping;
+    return border;
+}
+
+// The ground the faces cover, worked out exactly where its arrangement would cost no more than about the
+// faces themselves (TooLarge otherwise, nothing built).
+CoveredGround groundOf(const Faces& faces, size_t triangles, ProgressBand& progress, CancelLooks& cancel)
+{
+    CoveredGround ground;
+    const size_t most = mostArrangementVertices(triangles);
+    switch (arrangementSize(faces.mesh.points, faces.boundary, most, cancel)) {
+    case ArrangementSize::Cancelled:
+        ground.outcome = CoveredGround::Outcome::Cancelled;
+        return ground;
+    case ArrangementSize::Over:
+        ground.outcome = CoveredGround::Outcome::TooLarge;
+        return ground;
+    case ArrangementSize::Within:
+        break;
+    }
+    progress.report(Stage::ground);
+    return Corvex::coveredGround(
+        faces.mesh.points, faces.boundary, [&cancel] { return cancel.now(); }, most);
+}
+
+// The share of the ground a sound ring encloses: its own part's and the parts' inside it.
 BorderCoverage checkedCoverage(const FaceParts& parts, const RingCheck& check)
 {
     BorderCoverage coverage;
@@ -222,72 +302,52 @@ BorderCoverage checkedCoverage(const FaceParts& parts, const RingCheck& check)
     return coverage;
 }
 
-// The convex hull of the corners of every face as drawn (not joined), those that cover nothing included:
-// it encloses them all.
-Border hullBorder(const std::vector<Triangle3D>& triangles, const Faces& faces, CancelLooks& cancel)
+// The border of what the stages found, and the one place that takes the hull: the walked ring where its
+// check holds, with the share it encloses; otherwise the outer border of the ground the faces cover (where
+// it is the walked ring, that ring, where it starts and which way it runs); the hull of every corner where
+// working out the ground would cost far more, or its ring could not be stored soundly; the walked ring
+// unchecked where nothing tells whether it is right.
+Border borderOf(const std::vector<Triangle3D>& triangles, const Faces& faces, const Walked& walked,
+                ProgressBand& progress, CancelLooks& cancel)
 {
+    if (faces.tooCostlyToCut)
+        return hullOfEveryCorner(HullBecause::CuttingTooCostly, triangles, faces, CoveredGround(), progress,
+                                 cancel);
+    if (!walked.walkable)
+        return Border();
+    progress.report(Stage::bordering);
     Border border;
-    const std::vector<Point> hull = convexHull(triangles, cancel);
-    if (cancel.cancelled())
-        return cancelledBorder();
-    border.ring = polygonOf(hull, cancel);
-    if (cancel.cancelled())
-        return cancelledBorder();
-    border.coverage.parts = static_cast<int>(faces.parts.count());
-    border.coverage.hull = true;
-    border.coverage.enclosedShare = 1;
-    return border;
-}
-
-// The outer border of the ground the faces cover, from their boundary, worked out exactly where that costs
-// no more than about the faces themselves: where the walked ring is that border, it stays (where it starts
-// and which way it runs). Otherwise, or where the ring found could not be stored soundly, the hull.
-Border groundBorder(const std::vector<Triangle3D>& triangles, const Faces& faces,
-                    const std::vector<Point>& walked, Phases& phases, IProgress* progress,
-                    CancelLooks& cancel)
-{
-    const size_t most = mostArrangementVertices(triangles.size());
-    switch (arrangementSize(faces.mesh.points, faces.chain, most, cancel)) {
-    case ArrangementSize::Cancelled:
-        return cancelledBorder();
-    case ArrangementSize::Over:
-        phases.at(90);
-        return hullBorder(triangles, faces, cancel);
-    case ArrangementSize::Within:
-        break;
+    if (walked.check.sound()) {
+        Walk<MeshCorners> walker(*walked.corners, progress.cancellable(), memoryCheckEvery);
+        border.ring = walker.polygonOf(walked.ring);
+        if (walker.cancelled())
+            return cancelledBorder();
+        border.coverage = checkedCoverage(faces.parts, walked.check);
+        return border;
     }
-    phases.at(70);
-    std::vector<Corvex::BoundaryPiece> pieces;
-    pieces.reserve(faces.chain.size());
-    for (const ChainPiece& piece : faces.chain)
-        pieces.push_back({ piece.from, piece.to, piece.count });
-    const Corvex::CoveredGround ground = Corvex::coveredGround(
-        faces.mesh.points, pieces, [progress] { return isCancelled(progress); }, most);
-    phases.at(90);
-    Border border;
+    const CoveredGround ground = groundOf(faces, triangles.size(), progress, cancel);
+    progress.report(Stage::last);
     border.coverage.parts = static_cast<int>(faces.parts.count());
     switch (ground.outcome) {
-    case Corvex::CoveredGround::Outcome::Cancelled:
+    case CoveredGround::Outcome::Cancelled:
         return cancelledBorder();
-    case Corvex::CoveredGround::Outcome::OutOfMemory:
+    case CoveredGround::Outcome::OutOfMemory:
         throw std::bad_alloc();
-    case Corvex::CoveredGround::Outcome::TooLarge:
-        return hullBorder(triangles, faces, cancel);
-    case Corvex::CoveredGround::Outcome::Failed:
+    case CoveredGround::Outcome::TooLarge:
+        return hullOfEveryCorner(HullBecause::GroundTooLarge, triangles, faces, ground, progress, cancel);
+    case CoveredGround::Outcome::Failed:
         // Nothing tells whether the walk went right: it is all there is.
-        border.ring = polygonOf(walked, cancel);
+        border.ring = polygonOf(pointsOf(walked.ring, faces.mesh.points), cancel);
         border.coverage.enclosesPart = false;
         border.coverage.enclosedShare = -1;
         return cancel.cancelled() ? cancelledBorder() : border;
-    case Corvex::CoveredGround::Outcome::Done:
+    case CoveredGround::Outcome::Done:
         break;
     }
-    if (!ground.ringEnclosesPart) {
-        Border hull = hullBorder(triangles, faces, cancel);
-        hull.coverage.overlapping = ground.overlapping;
-        return hull;
-    }
-    border.ring = polygonOf(sameRing(walked, ground.ring) ? walked : ground.ring, cancel);
+    if (!ground.ringEnclosesPart)
+        return hullOfEveryCorner(HullBecause::RingNotStorable, triangles, faces, ground, progress, cancel);
+    const std::vector<Point> walkedRing = pointsOf(walked.ring, faces.mesh.points);
+    border.ring = polygonOf(sameRing(walkedRing, ground.ring) ? walkedRing : ground.ring, cancel);
     if (cancel.cancelled())
         return cancelledBorder();
     border.coverage.parts = ground.parts;
@@ -297,122 +357,44 @@ Border groundBorder(const std::vector<Triangle3D>& triangles, const Faces& faces
     return border;
 }
 
-// The ring walked round the largest part and its check.
-struct Walked
+// The drawing's border, stage by stage: the faces joined at their corners; their boundary traced, cut
+// where corners lie on it, and their parts found; the largest part walked round and the ring checked
+// against the boundary; then the border of what was found (borderOf). Faces apart, too costly to cut, or
+// whose ring fails its check may be one surface written face by face, each face with its own rounding:
+// their near corners are joined once (where the join allows it) and the faces traced again, those apart or
+// too costly walked only after that. Empty when cancelled.
+Border drawingBorder(const std::vector<Triangle3D>& triangles, ProgressBand& progress)
 {
-    unsigned part = 0;
-    std::vector<unsigned> ring;
-    RingCheck check;
-};
-
-// False when cancelled.
-bool walkLargestPart(Faces& faces, IProgress* progress, CancelLooks& cancel, Walked& walked)
-{
-    walked.part = faces.parts.largest();
-    std::vector<char> chosen(faces.mesh.triangles.size());
-    for (size_t t = 0; t < chosen.size(); ++t)
-        chosen[t] = faces.parts.of[t] == walked.part;
-    faces.corners->choose(&chosen);
-    Walk<MeshCorners> walk(*faces.corners, progress, memoryCheckEvery);
-    std::pair<std::vector<unsigned>, bool> ring = walk.ring(faces.chain.size() + 1);
-    faces.corners->choose(nullptr);
-    if (walk.cancelled())
-        return false;
-    walked.ring = std::move(ring.first);
-    walked.check = RingCheck();
-    return !ring.second
-        || checkRing(faces.mesh.points, faces.chain, &faces.parts.of, faces.parts.count(), walked.part,
-                     walked.ring, walked.check, cancel);
-}
-
-// The drawing's border: walked round its largest part, checked, and where the check fails worked out from
-// the ground the faces cover. Corners of different faces less than nearCorners apart are joined where the
-// faces are apart or the check fails with the corners as they are. Empty when cancelled.
-Border drawingBorder(const std::vector<Triangle3D>& triangles, Phases& phases, IProgress* progress)
-{
-    CancelLooks cancel(progress, memoryCheckEvery);
+    CancelLooks cancel(progress.cancellable(), memoryCheckEvery);
+    progress.begin();
+    CornerJoin join(triangles);
     Faces faces;
-    phases.at(0);
-    // Faces written each on its own with their own rounding: joined within nearCorners as they are read,
-    // where joining them exactly first would number every corner of every face.
-    if (nearRatherThanShared(triangles, nearCorners)) {
-        switch (joinFacesNear(triangles, faces.mesh, nearCorners, faces.joined, cancel)) {
-        case JoinedNear::Cancelled:
-            return cancelledBorder();
-        case JoinedNear::Done:
-            faces.nearJoined = true;
-            break;
-        case JoinedNear::Crowded:
-            faces.joined = 0;
-            break;
-        }
-    }
-    if (!faces.nearJoined && !joinFaces(triangles, faces.mesh, cancel))
+    if (!join.asRead(faces.mesh, cancel))
         return cancelledBorder();
-    // The hull of every face, where working out more would cost far more than the faces.
-    auto hull = [&] {
-        phases.at(90);
-        Border border = hullBorder(triangles, faces, cancel);
-        border.coverage.joinedCorners = faces.joined;
-        return border;
-    };
-    // Corners less than nearCorners apart joined and, where any were, the faces filed again; false when
-    // cancelled.
-    auto joinNearAndFile = [&] {
-        return joinNear(faces, cancel) && (faces.joined == 0 || fileFaces(faces, progress, cancel));
-    };
-    phases.at(10);
-    if (!fileFaces(faces, progress, cancel))
+    progress.report(Stage::tracing);
+    if (!trace(faces, cancel))
         return cancelledBorder();
-    // Faces apart cost as many pieces as edges: joined where their corners are near, they may cost few.
-    if (faces.tooCostly && !faces.nearJoined && !joinNearAndFile())
-        return cancelledBorder();
-    if (faces.tooCostly)
-        return hull();
-    phases.at(25);
-    // Faces apart, as faces written each on its own are: joined where their corners are near.
-    if (faces.parts.count() > 1 && !faces.nearJoined) {
-        if (!joinNearAndFile())
-            return cancelledBorder();
-        if (faces.tooCostly)
-            return hull();
-    }
-    if (faces.parts.count() == 0)
-        return Border();
-    phases.at(35);
+    const bool apart = faces.parts.count() > 1 || faces.tooCostlyToCut;
     Walked walked;
-    if (!walkLargestPart(faces, progress, cancel, walked))
+    if (!(apart && join.nearMayFollow()) && !walk(faces, walked, progress, cancel))
         return cancelledBorder();
-    phases.at(55);
-    if (!walked.check.sound && !faces.nearJoined) {
-        if (!joinNear(faces, cancel))
+    if ((apart || walked.unsound()) && join.nearMayFollow()) {
+        switch (join.joinNear(faces.mesh, cancel)) {
+        case NearJoined::Cancelled:
             return cancelledBorder();
-        if (faces.joined > 0) {
-            if (!fileFaces(faces, progress, cancel))
+        case NearJoined::Joined:
+            walked = Walked();
+            if (!trace(faces, cancel))
                 return cancelledBorder();
-            if (faces.tooCostly)
-                return hull();
-            if (faces.parts.count() == 0)
-                return Border();
-            if (!walkLargestPart(faces, progress, cancel, walked))
-                return cancelledBorder();
+            break;
+        case NearJoined::Unchanged:
+            break;
         }
     }
-    phases.at(65);
-    Border border;
-    if (walked.check.sound) {
-        Walk<MeshCorners> walk(*faces.corners, progress, memoryCheckEvery);
-        border.ring = walk.polygonOf(walked.ring);
-        if (walk.cancelled())
-            return cancelledBorder();
-        border.coverage = checkedCoverage(faces.parts, walked.check);
-    } else {
-        border = groundBorder(triangles, faces, pointsOf(walked.ring, faces.mesh.points), phases, progress,
-                              cancel);
-        if (border.cancelled)
-            return border;
-    }
-    border.coverage.joinedCorners = faces.joined;
+    if (!walked.done && !walk(faces, walked, progress, cancel))
+        return cancelledBorder();
+    Border border = borderOf(triangles, faces, walked, progress, cancel);
+    border.coverage.joinedCorners = join.joined();
     return border;
 }
 
@@ -453,51 +435,55 @@ Polygon BorderExtractor::extract(Connection* connection)
 
 Polygon BorderExtractor::extract(Connection* connection, IProgress* progress)
 {
-    Phases phases(progress);
-    phases.at(0);
-    StoredTriangles source(connection, progress);
-    Walk<StoredTriangles> walk(source, progress, storedCheckEvery);
+    ProgressBand band(progress, 0, 100);
+    band.begin();
+    StoredTriangles source(connection, band.cancellable());
+    Walk<StoredTriangles> walk(source, band.cancellable(), storedCheckEvery);
     const std::pair<std::vector<Point3D>, bool> ring = walk.ring(Walk<StoredTriangles>::mostSteps);
     if (walk.cancelled())
         return Polygon();
-    phases.at(50);
+    band.report(50);
     Polygon border;
     if (ring.second)
         border = walk.polygonOf(ring.first);
     else
         // Triangles that overlap have no ring of border edges: the plain walk stops where it comes back.
-        border = Walk<StoredTriangles>(source, progress, storedCheckEvery).border();
+        border = Walk<StoredTriangles>(source, band.cancellable(), storedCheckEvery).border();
     if (walk.cancelled())
         return Polygon();
-    phases.done();
+    band.end();
     return border;
 }
 
 Polygon BorderExtractor::extract(const Delaunay& delaunay, IProgress* progress)
 {
-    Phases phases(progress);
-    phases.at(0);
+    ProgressBand band(progress, 0, 100);
+    band.begin();
     const Delaunay::DelaunayTriangulation& triangulation = *delaunay.getDelaunayTriangulation();
     MeshCorners source(triangulation.points, triangulation.heights, triangulation.triangles,
-                       triangulation.triangleCount, nullptr, nullptr, progress);
+                       triangulation.triangleCount, nullptr, nullptr, band.cancellable());
     if (source.cancelled())
         return Polygon();
-    phases.at(30);
-    std::vector<ChainPiece> chain;
-    CancelLooks cancel(progress, memoryCheckEvery);
+    band.report(30);
+    std::vector<BoundaryPiece> chain;
+    CancelLooks cancel(band.cancellable(), memoryCheckEvery);
     Polygon border;
     bool sound = false;
     if (boundaryChain(triangulation, chain)) {
-        Walk<MeshCorners> walk(source, progress, memoryCheckEvery);
+        Walk<MeshCorners> walk(source, band.cancellable(), memoryCheckEvery);
         const std::pair<std::vector<unsigned>, bool> ring = walk.ring(chain.size() + 1);
         if (walk.cancelled())
             return Polygon();
-        phases.at(50);
+        band.report(50);
         RingCheck check;
-        if (ring.second && !checkRing(triangulation.points, chain, nullptr, 1, 0, ring.first, check, cancel))
-            return Polygon();
-        phases.at(70);
-        if (check.sound) {
+        if (ring.second) {
+            check = Corvex::checkRing(triangulation.points, chain, {}, 1, 0, ring.first,
+                                      [&cancel] { return cancel.now(); });
+            if (check.outcome == RingCheck::Outcome::Cancelled)
+                return Polygon();
+        }
+        band.report(70);
+        if (check.sound()) {
             border = walk.polygonOf(ring.first);
             if (walk.cancelled())
                 return Polygon();
@@ -505,14 +491,15 @@ Polygon BorderExtractor::extract(const Delaunay& delaunay, IProgress* progress)
         }
     }
     if (!sound) {
-        // A triangulation in parts, or with holes where constraints cut it.
-        phases.within(phases.last(), 99);
-        Border drawn = drawingBorder(delaunay.getAllTriangles(), phases, progress);
+        // A triangulation in parts, or with holes where constraints cut it: the rest of the band (which
+        // is the whole 0 to 100) goes to the drawing's border.
+        ProgressBand rest(&band, band.last(), 99);
+        Border drawn = drawingBorder(delaunay.getAllTriangles(), rest);
         if (drawn.cancelled)
             return Polygon();
         border = std::move(drawn.ring);
     }
-    phases.done();
+    band.end();
     return border;
 }
 
@@ -527,11 +514,11 @@ Polygon BorderExtractor::extract(const std::vector<Triangle3D>& triangles, Conne
         }
         return extract(connection, progress);
     }
-    Phases phases(progress);
+    ProgressBand band(progress, 0, 100);
     try {
-        Border border = drawingBorder(triangles, phases, progress);
+        Border border = drawingBorder(triangles, band);
         if (!border.cancelled)
-            phases.done();
+            band.end();
         if (coverage)
             *coverage = border.coverage;
         return std::move(border.ring);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cancellooks.h"
-#include "exactplane.h"
 
+#include <corvex/exactplane.h>
 #include <corvex/point3d.h>
 #include <corvex/polygon.h>
 

@@ -1,7 +1,6 @@
 #include "boundarychain.h"
 
 #include "largeallocator.h"
-#include "meshcorners.h"
 
 #include <algorithm>
 
@@ -15,21 +14,10 @@ namespace {
 // three a face.
 constexpr unsigned arriving = 1u << 31;
 
-// A face of the corners with the edge from one point to the other.
-unsigned faceWith(const MeshCorners& corners, unsigned from, unsigned to)
-{
-    unsigned face = 0;
-    corners.eachAround(from, [&](size_t t, unsigned previous, unsigned next) {
-        face = static_cast<unsigned>(t);
-        return previous != to && next != to;
-    });
-    return face;
-}
-
 } // namespace
 
-bool boundaryChain(const FaceMesh& mesh, const Outlines* outlines, const MeshCorners& corners,
-                   std::vector<ChainPiece>& chain, CancelLooks& cancel)
+bool boundaryChain(const FaceMesh& mesh, const Outlines* outlines, std::vector<Corvex::BoundaryPiece>& chain,
+                   CancelLooks& cancel)
 {
     chain.clear();
     // Every edge of every face, counterclockwise, filed at its lesser end: counted, then each put at its
@@ -79,16 +67,16 @@ bool boundaryChain(const FaceMesh& mesh, const Outlines* outlines, const MeshCor
                 continue;
             net[other] = 0;
             if (sum > 0)
-                chain.push_back({ a, other, sum, faceWith(corners, a, other) });
+                chain.push_back({ a, other, sum });
             else
-                chain.push_back({ other, a, -sum, faceWith(corners, a, other) });
+                chain.push_back({ other, a, -sum });
         }
     }
     return true;
 }
 
 bool boundaryChain(const Corvex::Delaunay::DelaunayTriangulation& triangulation,
-                   std::vector<ChainPiece>& chain)
+                   std::vector<Corvex::BoundaryPiece>& chain)
 {
     chain.clear();
     const size_t count = std::min<size_t>(triangulation.triangleCount, triangulation.triangles.size());
@@ -103,7 +91,7 @@ bool boundaryChain(const Corvex::Delaunay::DelaunayTriangulation& triangulation,
         const auto& c = triangulation.triangles[t];
         for (unsigned k = 0; k < 3; ++k)
             if (n[k] < 0)
-                chain.push_back({ c[(k + 1) % 3], c[(k + 2) % 3], 1, static_cast<unsigned>(t) });
+                chain.push_back({ c[(k + 1) % 3], c[(k + 2) % 3], 1 });
     }
     return true;
 }

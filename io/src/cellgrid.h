@@ -178,20 +178,22 @@ inline CellGrid gridOver(const FaceMesh& mesh, const std::vector<unsigned>& poin
     return CellGrid(minX, maxX, minY, maxY, cells);
 }
 
-// Some of the mesh's points, each once, in cells of about one point each.
+// Some of the mesh's points, those flagged (one flag a point), in cells of about one point each.
 struct PointCells
 {
-    PointCells(const FaceMesh& mesh, std::vector<unsigned> numbers)
-        : points(unique(std::move(numbers)))
+    PointCells(const FaceMesh& mesh, const std::vector<char>& flagged)
+        : points(numbers(flagged))
         , grid(gridOver(mesh, points, points.size()))
         , files(grid.cells(), points.size(),
                 [&](size_t i, auto file) { file(grid.cellOf(mesh.points[points[i]])); })
     {
     }
-    static std::vector<unsigned> unique(std::vector<unsigned> numbers)
+    static std::vector<unsigned> numbers(const std::vector<char>& flagged)
     {
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        std::vector<unsigned> numbers;
+        for (size_t v = 0; v < flagged.size(); ++v)
+            if (flagged[v])
+                numbers.push_back(static_cast<unsigned>(v));
         return numbers;
     }
 

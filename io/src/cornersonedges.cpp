@@ -1,12 +1,15 @@
 #include "cornersonedges.h"
 
 #include "cellgrid.h"
-#include "exactplane.h"
-#include "meshcorners.h"
+
+#include <corvex/exactplane.h>
+#include <corvex/sortunlesscancelled.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+using Pelko::Corvex::BoundaryPiece;
 using Pelko::Corvex::Point;
 
 namespace Pelko {
@@ -19,9 +22,14 @@ struct Split
     unsigned face, k, point;
 };
 
+std::uint64_t edgeKey(unsigned a, unsigned b)
+{
+    return static_cast<std::uint64_t>(std::min(a, b)) << 32 | std::max(a, b);
+}
+
 // The ends lying strictly inside each piece, as (piece, point). False when cancelled, or past mostLooks
 // cells and ends looked at (where not 0), with *over set.
-bool endsOnPieces(const FaceMesh& mesh, const std::vector<ChainPiece>& chain,
+bool endsOnPieces(const FaceMesh& mesh, const std::vector<BoundaryPiece>& chain,
                   std::vector<std::pair<size_t, unsigned>>& found, CancelLooks& cancel, size_t mostLooks,
                   bool* over)
 {
@@ -33,21 +41,25 @@ bool endsOnPieces(const FaceMesh& mesh, const std::vector<ChainPiece>& chain,
         *over = true;
         return true;
     };
-    std::vector<unsigned> ends;
-    ends.reserve(2 * chain.size());
-    for (const ChainPiece& piece : chain) {
-        ends.push_back(piece.from);
-        ends.push_back(piece.to);
-    }
-    const PointCells cells(mesh, std::move(ends));
+    std::vector<char> end(mesh.points.size(), 0);
+    for (const BoundaryPiece& piece : chain)
+        end[piece.from] = end[piece.to] = 1;
+    const PointCells cells(mesh, end);
+    std::vector<char>().swap(end);
     // The ends also in order of x and of y. A point strictly inside a piece lies strictly between its ends
     // in the coordinate the piece runs along most: where few ends do, they are tested at once. Cells serve
     // the long pieces; ends along a line (a fan's rim) crowd the cells they lie in.
+    auto cancelled = [&cancel] { return cancel.now(); };
     std::vector<unsigned> byX = cells.points, byY = cells.points;
-    std::sort(byX.begin(), byX.end(),
-              [&mesh](unsigned p, unsigned q) { return mesh.points[p].getX() < mesh.points[q].getX(); });
-    std::sort(byY.begin(), byY.end(),
-              [&mesh](unsigned p, unsigned q) { return mesh.points[p].getY() < mesh.points[q].getY(); });
+    if (!Corvex::sortUnlessCancelled(
+            byX.begin(), byX.end(),
+            [&mesh](unsigned p, unsigned q) { return mesh.points[p].getX() < mesh.points[q].getX(); },
+            cancelled)
+        || !Corvex::sortUnlessCancelled(
+            byY.begin(), byY.end(),
+            [&mesh](unsigned p, unsigned q) { return mesh.points[p].getY() < mesh.points[q].getY(); },
+            cancelled))
+        return false;
     constexpr ptrdiff_t fewEnds = 64;
     for (size_t i = 0; i < chain.size(); ++i) {
         const unsigned a = chain[i].from, b = chain[i].to;
@@ -91,38 +103,51 @@ bool endsOnPieces(const FaceMesh& mesh, const std::vector<ChainPiece>& chain,
 
 } // namespace
 
-bool cutAtCornersOnEdges(const FaceMesh& mesh, const MeshCorners& corners,
-                         const std::vector<ChainPiece>& chain, Outlines& outlines, CancelLooks& cancel,
-                         bool* tooCostly)
+Cut cutAtCornersOnEdges(const FaceMesh& mesh, const std::vector<BoundaryPiece>& chain, Outlines& outlines,
+                        CancelLooks& cancel)
 {
     outlines.start.clear();
     outlines.corners.clear();
     std::vector<std::pair<size_t, unsigned>> found;
     // A boundary piece of a mesh meets a few cells and the ends in them: some tens of looks a piece.
-    const size_t mostLooks = tooCostly ? 32 * chain.size() + 4096 : 0;
+    const size_t mostLooks = 32 * chain.size() + 4096;
     bool over = false;
-    if (chain.empty() || !endsOnPieces(mesh, chain, found, cancel, mostLooks, &over)) {
-        if (over)
-            *tooCostly = true;
-        return !cancel.cancelled() && !over;
-    }
+    if (chain.empty())
+        return Cut::Uncut;
+    if (!endsOnPieces(mesh, chain, found, cancel, mostLooks, &over))
+        return over ? Cut::TooCostly : Cut::Cancelled;
     if (found.empty())
-        return true;
+        return Cut::Uncut;
 
-    // Every face with the piece's edge is cut, as edge k from its corner k to corner k + 1.
+    // Every face with the piece's edge is cut, as edge k from its corner k to corner k + 1: found in one
+    // pass over the faces' edges, those between two ends of the pieces cut looked up.
+    std::sort(found.begin(), found.end(), [&chain](const auto& p, const auto& q) {
+        return edgeKey(chain[p.first].from, chain[p.first].to)
+            < edgeKey(chain[q.first].from, chain[q.first].to);
+    });
+    std::vector<char> end(mesh.points.size(), 0);
+    for (const auto& [piece, point] : found)
+        end[chain[piece].from] = end[chain[piece].to] = 1;
     std::vector<Split> splits;
-    for (const auto& [piece, point] : found) {
-        const unsigned a = chain[piece].from, b = chain[piece].to;
-        const unsigned at = point;
-        corners.eachAround(a, [&](size_t t, unsigned previous, unsigned next) {
-            const auto& c = mesh.triangles[t];
-            const unsigned k = static_cast<unsigned>(std::find(c.begin(), c.end(), a) - c.begin());
-            if (next == b)
-                splits.push_back({ static_cast<unsigned>(t), k, at });
-            else if (previous == b)
-                splits.push_back({ static_cast<unsigned>(t), (k + 2) % 3, at });
-            return true;
-        });
+    const size_t count = mesh.triangles.size();
+    for (size_t t = 0; t < count; ++t) {
+        if (cancel())
+            return Cut::Cancelled;
+        if (mesh.turn[t] == 0)
+            continue;
+        const auto& c = mesh.triangles[t];
+        for (unsigned k = 0; k < 3; ++k) {
+            const unsigned a = c[k], b = c[(k + 1) % 3];
+            if (!end[a] || !end[b])
+                continue;
+            const std::uint64_t key = edgeKey(a, b);
+            auto at = std::lower_bound(found.begin(), found.end(), key,
+                                       [&chain](const auto& p, std::uint64_t wanted) {
+                                           return edgeKey(chain[p.first].from, chain[p.first].to) < wanted;
+                                       });
+            for (; at != found.end() && edgeKey(chain[at->first].from, chain[at->first].to) == key; ++at)
+                splits.push_back({ static_cast<unsigned>(t), k, at->second });
+        }
     }
 
     // In order along each edge, from corner k on.
@@ -136,13 +161,12 @@ bool cutAtCornersOnEdges(const FaceMesh& mesh, const MeshCorners& corners,
             return a.getX() < b.getX() ? p.getX() < q.getX() : p.getX() > q.getX();
         return a.getY() < b.getY() ? p.getY() < q.getY() : p.getY() > q.getY();
     });
-    const size_t count = mesh.triangles.size();
     outlines.start.assign(count + 1, 0);
     outlines.corners.reserve(3 * count + splits.size());
     auto next = splits.begin();
     for (size_t t = 0; t < count; ++t) {
         if (cancel())
-            return false;
+            return Cut::Cancelled;
         if (mesh.turn[t] != 0)
             for (unsigned k = 0; k < 3; ++k) {
                 outlines.corners.push_back(mesh.triangles[t][k]);
@@ -151,7 +175,7 @@ bool cutAtCornersOnEdges(const FaceMesh& mesh, const MeshCorners& corners,
             }
         outlines.start[t + 1] = outlines.corners.size();
     }
-    return true;
+    return Cut::Cut;
 }
 
 } // namespace IO

@@ -1,6 +1,6 @@
 #include "facemesh.h"
 
-#include "exactplane.h"
+#include <corvex/exactplane.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,22 +17,28 @@ namespace IO {
 
 namespace {
 
-// Mixes the bits of both coordinates into all bits of the result.
+// Mixes the bits of two words into all bits of the result: the hash of a place, and of a cell of places.
+std::uint64_t mixed(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ h >> 29 ^ h >> 47;
+}
+
 size_t placeHash(double x, double y)
 {
     std::uint64_t bx, by;
     std::memcpy(&bx, &x, sizeof bx);
     std::memcpy(&by, &y, sizeof by);
-    std::uint64_t h = bx * 0x9E3779B97F4A7C15ull ^ (by + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>(h ^ h >> 29 ^ h >> 47);
+    return static_cast<size_t>(mixed(bx, by));
 }
 
 // Numbers are found through an open-addressed table of point numbers: a fraction of the memory of a map
 // of positions, which a drawing of millions of faces would feel. A triangulation has about half as many
 // points as faces: the table starts at two slots a point of those and doubles as it fills past half, so
-// that it stays small enough to be read from the caches. Of the first count faces.
-bool joinCorners(const std::vector<Triangle3D>& triangles, size_t count, FaceMesh& mesh, CancelLooks& cancel)
+// that it stays small enough to be read from the caches. False when cancelled.
+bool joinCorners(const std::vector<Triangle3D>& triangles, FaceMesh& mesh, CancelLooks& cancel)
 {
+    const size_t count = triangles.size();
     size_t capacity = 16;
     while (capacity < count)
         capacity *= 2;
@@ -60,8 +66,11 @@ bool joinCorners(const std::vector<Triangle3D>& triangles, size_t count, FaceMes
                 if (2 * (mesh.points.size() + 1) > capacity) {
                     capacity *= 2;
                     table.assign(capacity, empty);
-                    for (unsigned v = 0; v < mesh.points.size(); ++v)
+                    for (unsigned v = 0; v < mesh.points.size(); ++v) {
+                        if (cancel())
+                            return false;
                         table[slotOf(mesh.points[v].getX(), mesh.points[v].getY())] = v;
+                    }
                     slot = slotOf(x, y);
                 }
                 table[slot] = static_cast<unsigned>(mesh.points.size());
@@ -147,9 +156,7 @@ std::int64_t cellIndex(double v, double perSide)
 
 std::uint64_t cellHash(const Cell& c)
 {
-    std::uint64_t h = static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15ull
-        ^ (static_cast<std::uint64_t>(c.y) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    return h ^ h >> 29 ^ h >> 47;
+    return mixed(static_cast<std::uint64_t>(c.x), static_cast<std::uint64_t>(c.y));
 }
 
 // The corners that stay, by number into points, filed by cell in an open-addressed table of each cell's
@@ -197,8 +204,8 @@ public:
         return best;
     }
 
-    // Point v stays.
-    void add(unsigned v)
+    // Point v stays; false when cancelled.
+    bool add(unsigned v, CancelLooks& cancel)
     {
         if (m_earlier.size() <= v)
             m_earlier.resize(std::max<size_t>(v + 1, 2 * m_earlier.size()), none);
@@ -207,11 +214,15 @@ public:
         if (2 * m_staying.size() > m_table.size()) {
             m_table.assign(2 * m_table.size(), none);
             m_tags.assign(m_table.size(), 0);
-            for (unsigned u : m_staying)
+            for (unsigned u : m_staying) {
+                if (cancel())
+                    return false;
                 file(u);
+            }
         } else {
             file(v);
         }
+        return true;
     }
 
     bool crowded = false;
@@ -253,36 +264,46 @@ bool finite(double x, double y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
-} // namespace
+enum class Near { Done, Crowded, Cancelled };
 
-bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLooks& cancel)
+// The faces joined exactly, their corners less than `distance` apart then taken as one: each corner goes to
+// the nearest earlier corner within it that stays, its faces then numbered with that one, their turns and
+// repeats told again. joined counts the corners that went. Points keep their places (those that went are
+// left without faces). Crowded, with the mesh as it was and nothing joined, where more corners than can be
+// looked through lie in a cell of the distance's grid.
+Near joinNearCorners(FaceMesh& mesh, double distance, size_t& joined, CancelLooks& cancel)
 {
     joined = 0;
     const size_t count = mesh.points.size();
     constexpr unsigned none = NearCorners::none;
     std::vector<unsigned> into(count, none);
     {
-        NearCorners near(mesh.points, tolerance);
+        NearCorners near(mesh.points, distance);
         for (unsigned v = 0; v < count; ++v) {
             if (cancel())
-                return false;
+                return Near::Cancelled;
             const double x = mesh.points[v].getX(), y = mesh.points[v].getY();
             if (!finite(x, y))
                 continue;
             const unsigned to = near.find(x, y);
             if (to == none) {
-                near.add(v);
+                if (!near.add(v, cancel))
+                    return Near::Cancelled;
             } else {
                 into[v] = to;
                 ++joined;
             }
         }
+        if (near.crowded) {
+            joined = 0;
+            return Near::Crowded;
+        }
     }
     if (joined == 0)
-        return true;
+        return Near::Done;
     for (size_t t = 0; t < mesh.triangles.size(); ++t) {
         if (cancel())
-            return false;
+            return Near::Cancelled;
         auto& c = mesh.triangles[t];
         for (unsigned& v : c)
             if (into[v] != none)
@@ -290,36 +311,37 @@ bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLoo
         mesh.turn[t]
             = static_cast<signed char>(areaTurn(mesh.points[c[0]], mesh.points[c[1]], mesh.points[c[2]]));
     }
-    return leaveOutRepeats(mesh, cancel);
+    return leaveOutRepeats(mesh, cancel) ? Near::Done : Near::Cancelled;
 }
 
-namespace {
-
-// The first count faces joined as joinFacesNear joins them; same counts the corners at the very place of
-// the corner that stays.
-JoinedNear joinCornersNear(const std::vector<Triangle3D>& triangles, size_t count, FaceMesh& mesh,
-                           double tolerance, size_t& joined, size_t& same, CancelLooks& cancel)
+// The first count faces joined as joinCorners and then joinNearCorners join them, in one pass over their
+// corners (a corner at the place of one joined before goes to the nearest corner that stays then, which is
+// that one's unless a nearer one stayed since); joined counts the corners of faces given the number of
+// another place, same those at the very place of the corner that stays. Crowded as joinNearCorners, the
+// mesh then unusable: a crowded cell could hide a corner at the same place, which must have the same
+// number.
+Near joinCornersNear(const std::vector<Triangle3D>& triangles, size_t count, FaceMesh& mesh, double distance,
+                     size_t& joined, size_t& same, CancelLooks& cancel)
 {
     joined = same = 0;
     mesh.points.clear();
     mesh.triangles.resize(count);
     mesh.turn.assign(count, 0);
-    NearCorners near(mesh.points, tolerance);
+    NearCorners near(mesh.points, distance);
     for (size_t t = 0; t < count; ++t) {
         if (cancel())
-            return JoinedNear::Cancelled;
+            return Near::Cancelled;
         for (unsigned k = 0; k < 3; ++k) {
             const Point3D corner = triangles[t].getVertex(k);
             const double x = corner.x() + 0.0, y = corner.y() + 0.0;
             unsigned v = finite(x, y) ? near.find(x, y) : NearCorners::none;
-            // A crowded cell could hide a corner at the same place, which must have the same number.
             if (near.crowded)
-                return JoinedNear::Crowded;
+                return Near::Crowded;
             if (v == NearCorners::none) {
                 v = static_cast<unsigned>(mesh.points.size());
                 mesh.points.emplace_back(x, y);
-                if (finite(x, y))
-                    near.add(v);
+                if (finite(x, y) && !near.add(v, cancel))
+                    return Near::Cancelled;
             } else if (mesh.points[v].getX() == x && mesh.points[v].getY() == y) {
                 ++same;
             } else {
@@ -331,12 +353,13 @@ JoinedNear joinCornersNear(const std::vector<Triangle3D>& triangles, size_t coun
         mesh.turn[t]
             = static_cast<signed char>(areaTurn(mesh.points[c[0]], mesh.points[c[1]], mesh.points[c[2]]));
     }
-    return JoinedNear::Done;
+    return Near::Done;
 }
 
-} // namespace
-
-bool nearRatherThanShared(const std::vector<Triangle3D>& triangles, double tolerance)
+// Whether, of the first thousand faces of more, more corners lie near another (within distance) than at
+// the very place of another: faces written each on its own with their own rounding. Faces joined at their
+// corners, in any order, are not.
+bool nearRatherThanShared(const std::vector<Triangle3D>& triangles, double distance)
 {
     // A drawing of no more is joined exactly first at no cost that matters.
     constexpr size_t sample = 1024;
@@ -345,24 +368,47 @@ bool nearRatherThanShared(const std::vector<Triangle3D>& triangles, double toler
     FaceMesh mesh;
     CancelLooks never(nullptr);
     size_t joined = 0, same = 0;
-    return joinCornersNear(triangles, sample, mesh, tolerance, joined, same, never) == JoinedNear::Done
+    return joinCornersNear(triangles, sample, mesh, distance, joined, same, never) == Near::Done
         && joined > same;
 }
 
-JoinedNear joinFacesNear(const std::vector<Triangle3D>& triangles, FaceMesh& mesh, double tolerance,
-                         size_t& joined, CancelLooks& cancel)
+} // namespace
+
+bool CornerJoin::asRead(FaceMesh& mesh, CancelLooks& cancel)
 {
-    size_t same = 0;
-    const JoinedNear done
-        = joinCornersNear(triangles, triangles.size(), mesh, tolerance, joined, same, cancel);
-    if (done != JoinedNear::Done)
-        return done;
-    return leaveOutRepeats(mesh, cancel) ? JoinedNear::Done : JoinedNear::Cancelled;
+    m_joined = 0;
+    // Faces written each on its own with their own rounding: joined near as they are read, where joining
+    // them exactly first would number every corner of every face.
+    if (nearRatherThanShared(m_triangles, nearCorners)) {
+        m_nearTried = true;
+        size_t same = 0;
+        switch (joinCornersNear(m_triangles, m_triangles.size(), mesh, nearCorners, m_joined, same, cancel)) {
+        case Near::Cancelled:
+            return false;
+        case Near::Done:
+            return leaveOutRepeats(mesh, cancel);
+        case Near::Crowded:
+            m_joined = 0;
+            break;
+        }
+    }
+    return joinCorners(m_triangles, mesh, cancel) && leaveOutRepeats(mesh, cancel);
 }
 
-bool joinFaces(const std::vector<Triangle3D>& triangles, FaceMesh& mesh, CancelLooks& cancel)
+NearJoined CornerJoin::joinNear(FaceMesh& mesh, CancelLooks& cancel)
 {
-    return joinCorners(triangles, triangles.size(), mesh, cancel) && leaveOutRepeats(mesh, cancel);
+    if (m_nearTried)
+        return NearJoined::Unchanged;
+    m_nearTried = true;
+    switch (joinNearCorners(mesh, nearCorners, m_joined, cancel)) {
+    case Near::Cancelled:
+        return NearJoined::Cancelled;
+    case Near::Crowded:
+        return NearJoined::Unchanged;
+    case Near::Done:
+        break;
+    }
+    return m_joined > 0 ? NearJoined::Joined : NearJoined::Unchanged;
 }
 
 unsigned FaceParts::largest() const

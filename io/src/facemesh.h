@@ -14,8 +14,8 @@
 namespace Pelko {
 namespace IO {
 
-// A drawing's faces by corner numbers: corners at exactly the same place in the plane share a number;
-// heights are left out.
+// A drawing's faces by corner numbers: corners joined as one (see CornerJoin) share a number, and no two
+// numbers name the same place in the plane; heights are left out.
 struct FaceMesh
 {
     std::vector<Corvex::Point> points;
@@ -31,29 +31,44 @@ struct FaceMesh
 // carry a sign there).
 constexpr size_t mostJoinedTriangles = std::numeric_limits<unsigned>::max() / 6;
 
-// The faces joined at their equal corners, with their turns; false when cancelled.
-bool joinFaces(const std::vector<Corvex::Triangle3D>& triangles, FaceMesh& mesh, CancelLooks& cancel);
+// Corners of different faces closer than this are one corner of the border: far less than any survey
+// measures, and far more than the rounding of coordinates written each face on its own.
+constexpr double nearCorners = 1e-5;
 
-// Corners of the faces less than `tolerance` apart (seen from above) taken as one: each corner goes to the
-// nearest earlier corner within it that stays, its faces then numbered with that one, their turns and
-// repeats told again. joined counts the corners that went; false when cancelled. Points keep
-// their places (those that went are left without faces).
-bool joinNearCorners(FaceMesh& mesh, double tolerance, size_t& joined, CancelLooks& cancel);
+enum class NearJoined { Joined, Unchanged, Cancelled };
 
-// Whether, of the first thousand faces of more, more corners lie near another (within tolerance) than at
-// the very place of another: faces written each on its own with their own rounding. Faces joined at their
-// corners, in any order, are not.
-bool nearRatherThanShared(const std::vector<Corvex::Triangle3D>& triangles, double tolerance);
+// Where corners of different faces become one point of the mesh. Corners at exactly the same place always
+// do; corners less than nearCorners apart too, once: as the faces are read, where the first thousand of
+// more look written each on its own with their own rounding (more corners near another than at another's
+// very place), or later where the border asks for it. Never where more corners than can be looked through
+// lie in a cell of the distance's grid (a drawing in units far smaller than metres, which the distance does
+// not suit): the near join is then refused, whichever way it was reached, and nothing near is joined. A
+// face given again (its three corners another's, in any order) is left out (turn 0, counted in repeats).
+class CornerJoin
+{
+public:
+    explicit CornerJoin(const std::vector<Corvex::Triangle3D>& triangles)
+        : m_triangles(triangles)
+    {
+    }
 
-enum class JoinedNear { Done, Cancelled, Crowded };
+    // The faces joined as they are read; false when cancelled.
+    bool asRead(FaceMesh& mesh, CancelLooks& cancel);
+    // Whether near corners may still be joined: they were neither joined nor refused yet.
+    bool nearMayFollow() const { return !m_nearTried; }
+    // Corners less than nearCorners apart taken as one, where they may still be: each goes to the nearest
+    // earlier corner within the distance that stays, its faces then numbered with that one, their turns
+    // and repeats told again. Points keep their places (those that went are left without faces).
+    // Unchanged where none was near another, or the join was refused.
+    NearJoined joinNear(FaceMesh& mesh, CancelLooks& cancel);
+    // The corners of faces given the number of another place.
+    size_t joined() const { return m_joined; }
 
-// The faces joined as joinFaces and then joinNearCorners join them, in one pass over their corners (a
-// corner at the place of one joined before goes to the nearest corner that stays then, which is that one's
-// unless a nearer one stayed since); joined counts the corners of faces given the number of another place.
-// Crowded where more corners than can be looked through lie in a cell of the tolerance's grid (a drawing far
-// smaller than metres): mesh is then unusable.
-JoinedNear joinFacesNear(const std::vector<Corvex::Triangle3D>& triangles, FaceMesh& mesh, double tolerance,
-                         size_t& joined, CancelLooks& cancel);
+private:
+    const std::vector<Corvex::Triangle3D>& m_triangles;
+    bool m_nearTried = false;
+    size_t m_joined = 0;
+};
 
 // Each face's outline where corners of others lie on its edges: its corners in turn, with the corners on
 // each edge between its ends in order along it. A face that covers nothing has none.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cancellooks.h"
-#include "exactplane.h"
 #include "facemesh.h"
 #include "largeallocator.h"
 
+#include <corvex/exactplane.h>
 #include <corvex/point.h>
 #include <corvex/point3d.h>
 

@@ -9,8 +9,9 @@
 namespace Pelko {
 namespace IO {
 
-// Maps the 0 to 100 a piece of work reports into the band from..to of its caller's progress, never
-// reporting less than before, and passes the caller's cancel on. The caller may be null.
+// The progress mapper of the border and the writers: maps the 0 to 100 a piece of work reports into the
+// band from..to of its caller's progress, never reporting less than before, and passes the caller's cancel
+// on. The caller may be null. A band within a band maps into the outer one's share.
 class ProgressBand final : public IProgress
 {
 public:
@@ -37,6 +38,10 @@ public:
             m_progress->report(m_from);
     }
     void end() { report(100); }
+    // The last percent passed on, in the caller's terms; the band's start before any.
+    int last() const { return m_last; }
+    // The band where it has a caller to ask about a cancel, else null: work given null does not look.
+    IProgress* cancellable() { return m_progress ? this : nullptr; }
 
 private:
     IProgress* m_progress;

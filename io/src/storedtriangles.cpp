@@ -1,7 +1,7 @@
 #include "storedtriangles.h"
 
 #include "cancellooks.h"
-#include "exactplane.h"
+#include <corvex/exactplane.h>
 
 #include <io/trianglertreecontrol.h>
 

@@ -87,25 +87,23 @@ private:
 constexpr int rowsDone = 60;
 constexpr int borderDone = 95;
 
-// The caller's progress, never falling back, while rows and border are worked on side by side.
+// The caller's progress while rows and border are worked on side by side: the sum of their shares, through
+// the write's band, which never goes back.
 class Shares
 {
 public:
-    explicit Shares(IProgress* progress)
-        : m_progress(progress)
+    explicit Shares(ProgressBand& band)
+        : m_band(band)
     {
     }
     // Each 0 to 100 of its own work.
     void report(int rows, int border)
     {
-        const int percent = (rowsDone * rows + (borderDone - rowsDone) * border) / 100;
-        if (m_progress && percent > m_last)
-            m_progress->report(m_last = percent);
+        m_band.report((rowsDone * rows + (borderDone - rowsDone) * border) / 100);
     }
 
 private:
-    IProgress* m_progress;
-    int m_last = 0;
+    ProgressBand& m_band;
 };
 
 // Works out the border of triangles held in memory on a thread of its own while the rows are written:
@@ -206,11 +204,8 @@ private:
             : m_border(border)
         {
         }
-        void report(int percent) override
-        {
-            if (percent > m_border.m_percent)
-                m_border.m_percent = percent;
-        }
+        // The border's band never goes back.
+        void report(int percent) override { m_border.m_percent = percent; }
         bool isCancelled() const override { return m_border.m_stop; }
 
     private:
@@ -253,7 +248,7 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
     // Old rows left beside the new ones would corrupt the model.
     if (!TriangleRTreeControl::removeRecords(connection))
         return session.fail();
-    Shares shares(progress);
+    Shares shares(rising);
     Pelko::Corvex::Polygon outline;
     if (beside) {
         BorderBeside work([&border](IProgress* relay) { return border(nullptr, relay); });

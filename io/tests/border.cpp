@@ -1,8 +1,8 @@
 #include "tinhelpers.h"
 
 #include "borderwalk.h"
-#include "ringcheck.h"
 
+#include <crossingfaces.h>
 #include <straightroad.h>
 #include <tinborder.h>
 
@@ -15,6 +15,7 @@
 
 #include <corvex/coveredground.h>
 #include <corvex/delaunay.h>
+#include <corvex/ringcheck.h>
 
 #include <gtest/gtest.h>
 
@@ -984,20 +985,6 @@ std::vector<Triangle3D> surveyMesh(int n, double jitter, unsigned seed = 5)
     return faces;
 }
 
-// n long thin faces through one centre at survey coordinates, each at its own angle: every two cross.
-std::vector<Triangle3D> crossingFaces(int n)
-{
-    std::vector<Triangle3D> faces;
-    const double pi = std::acos(-1.0), cx = 500000.25, cy = 4000000.5;
-    for (int i = 0; i < n; ++i) {
-        const double a = pi * (i + 0.5) / n, ux = std::cos(a), uy = std::sin(a);
-        faces.emplace_back(Point3D(cx + 100 * ux, cy + 100 * uy, 1),
-                           Point3D(cx - 100 * ux - 0.5 * uy, cy - 100 * uy + 0.5 * ux, 1),
-                           Point3D(cx - 100 * ux + 0.5 * uy, cy - 100 * uy - 0.5 * ux, 1));
-    }
-    return faces;
-}
-
 } // namespace
 
 TEST(BorderExtractor, CornersLessThanAHundredthOfAMillimetreApartAreOne)
@@ -1082,6 +1069,69 @@ TEST(BorderExtractor, CornersLessThanAHundredthOfAMillimetreApartAreOne)
     EXPECT_EQ(speck.joinedCorners, 4u);
     EXPECT_EQ(points(specked),
               (Pairs { { 0, 0 }, { 1, -1 }, { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 0, 2 }, { 0, 1 } }));
+
+    // A mesh with one corner of one face a micrometre off into the faces beside it: one part through the
+    // face's other corners, but it overlaps them and the ring fails its check. Joined near, the mesh is
+    // whole again and so is its ring.
+    std::vector<Triangle3D> nudged = meshOf(0, 0, 3);
+    nudged[0] = tri(0, 0, 1, 0, 1 + 1e-6, 1 + 1e-6);
+    BorderCoverage nudge;
+    const Polygon nudgedBorder = BorderExtractor::extract(nudged, nullptr, nullptr, &nudge);
+    EXPECT_EQ(nudge.parts, 1);
+    EXPECT_FALSE(nudge.overlapping);
+    EXPECT_TRUE(nudge.enclosesPart);
+    EXPECT_EQ(nudge.joinedCorners, 1u);
+    EXPECT_EQ(points(nudgedBorder), points(BorderExtractor::extract(meshOf(0, 0, 3), nullptr, nullptr)));
+
+    // Drawings in degrees, where the distance is about a metre. Coarse faces written each on its own come
+    // first (every corner a few millionths of the face's size towards its middle: the faces do not
+    // touch), as faces to join near as they are read; a patch follows at 5e-6 degrees, whose corners crowd
+    // the neighbourhoods. Joining near corners is refused both as the faces are read and once they are
+    // found apart: no corner is joined, and the border goes round the patch, the largest part.
+    std::vector<Triangle3D> degrees;
+    auto face = [&degrees](double ax, double ay, double bx, double by, double cx, double cy, bool own) {
+        const double in = own ? 5e-6 : 0, mx = (ax + bx + cx) / 3, my = (ay + by + cy) / 3;
+        auto at = [in](double value, double middle) { return value + in * (middle - value); };
+        degrees.push_back(tri(at(ax, mx), at(ay, my), at(bx, mx), at(by, my), at(cx, mx), at(cy, my)));
+    };
+    auto squares = [&face](double x, double side, int n, bool own) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double x0 = x + side * i, x1 = x + side * (i + 1), y0 = 50 + side * j,
+                             y1 = 50 + side * (j + 1);
+                face(x0, y0, x1, y0, x1, y1, own);
+                face(x0, y0, x1, y1, x0, y1, own);
+            }
+    };
+    squares(10, 2e-4, 24, true);
+    squares(10.01, 5e-6, 40, false);
+    BorderCoverage crowded;
+    const Polygon crowdedBorder = BorderExtractor::extract(degrees, nullptr, nullptr, &crowded);
+    EXPECT_EQ(crowded.joinedCorners, 0u);
+    EXPECT_EQ(crowded.parts, 24 * 24 * 2 + 1);
+    EXPECT_EQ(tinBorderFault(degrees, crowdedBorder), "");
+    EXPECT_EQ(crowdedBorder.getPointCount(), 160u);
+
+    // Two patches of 1,200 faces each, found so: corners 0.5 m apart were joined once the faces were found
+    // in parts, the border missed faces of its part and the share told was not the share it encloses.
+    TempFolder temp;
+    const std::string path = temp.file("degrees.qvr");
+    const std::string text = slurp(std::string(TEST_DATA_DIR) + "/degrees_two_patches_near_join.dxf");
+    MemoryFile file(text.data(), static_cast<unsigned>(text.size()));
+    const DxfConversion result = TrianglesWriter::convertDrawing(file, path, nullptr);
+    ASSERT_EQ(result.outcome, DxfConversion::Converted);
+    ConnectionPtr connection = open(path);
+    const std::vector<Triangle3D> rows = TriangleRTreeControl::getAllTriangles(connection.get());
+    const Polygon stored = BorderControl::getPolygon(connection.get());
+    ASSERT_EQ(rows.size(), 2400u);
+    EXPECT_FALSE(result.borderHull);
+    EXPECT_TRUE(result.borderEnclosesPart);
+    EXPECT_EQ(stored.getPointCount(), 120u);
+    const std::vector<std::vector<Triangle3D>> parts = groundParts(rows);
+    EXPECT_EQ(result.parts, static_cast<int>(parts.size()));
+    EXPECT_EQ(tinFacesOutsideBorder(parts[0], stored), "");
+    const std::pair<double, double> ground = tinGroundAreas(rows, stored);
+    EXPECT_NEAR(result.borderShare, ground.second / ground.first, 1e-9);
 }
 
 TEST(BorderExtractor, FacesCrossingAllOverAreBorderedByTheHullOfTheirCorners)
@@ -1166,11 +1216,10 @@ std::vector<Triangle3D> sliveredFan(int n)
 
 TEST(BorderExtractor, ThousandThinFacesThroughOneCentreAreBorderedByTheirHull)
 {
-    // A drawing of 218 KB whose border once took 79 s and 2.9 GB: every face crosses every other.
+    // A drawing whose border once took 79 s and 2.9 GB: every face crosses every other.
     TempFolder temp;
     const std::string path = temp.file("star.qvr");
-    ASSERT_TRUE(
-        convertText(slurp(std::string(TEST_DATA_DIR) + "/large/star1000_thin_faces_crossing.dxf"), path));
+    ASSERT_TRUE(convertText(drawingOf(crossingFaces(1000)), path));
     ConnectionPtr connection = open(path);
     const std::vector<Triangle3D> triangles = TriangleRTreeControl::getAllTriangles(connection.get());
     ASSERT_EQ(triangles.size(), 1000u);
@@ -1264,9 +1313,9 @@ TEST(BorderExtractor, ExactTurnWhereDoublesCannotTell)
 
 namespace {
 
-// The boundary pieces of faces by corner numbers, counterclockwise, with the part each face is in.
-std::vector<ChainPiece> piecesOf(const std::vector<Pelko::Corvex::Point>& points,
-                                 const std::vector<std::array<unsigned, 3>>& faces)
+// The boundary pieces of faces by corner numbers, counterclockwise, with the face each is an edge of.
+std::vector<std::pair<Pelko::Corvex::BoundaryPiece, unsigned>>
+piecesOf(const std::vector<Pelko::Corvex::Point>& points, const std::vector<std::array<unsigned, 3>>& faces)
 {
     std::map<std::pair<unsigned, unsigned>, unsigned> edges;
     for (unsigned t = 0; t < faces.size(); ++t) {
@@ -1279,9 +1328,9 @@ std::vector<ChainPiece> piecesOf(const std::vector<Pelko::Corvex::Point>& points
                 edges[{ from, to }] = t;
         }
     }
-    std::vector<ChainPiece> chain;
+    std::vector<std::pair<Pelko::Corvex::BoundaryPiece, unsigned>> chain;
     for (const auto& [edge, face] : edges)
-        chain.push_back({ edge.first, edge.second, 1, face });
+        chain.push_back({ { edge.first, edge.second, 1 }, face });
     return chain;
 }
 
@@ -1289,10 +1338,17 @@ bool soundRing(const std::vector<Pelko::Corvex::Point>& points,
                const std::vector<std::array<unsigned, 3>>& faces, const std::vector<unsigned>* partOf,
                size_t parts, const std::vector<unsigned>& ring)
 {
-    RingCheck check;
-    CancelLooks cancel(nullptr);
-    EXPECT_TRUE(checkRing(points, piecesOf(points, faces), partOf, parts, 0, ring, check, cancel));
-    return check.sound;
+    std::vector<Pelko::Corvex::BoundaryPiece> pieces;
+    std::vector<unsigned> pieceParts;
+    for (const auto& [piece, face] : piecesOf(points, faces)) {
+        pieces.push_back(piece);
+        if (partOf)
+            pieceParts.push_back((*partOf)[face]);
+    }
+    const Pelko::Corvex::RingCheck check
+        = Pelko::Corvex::checkRing(points, pieces, pieceParts, parts, 0, ring);
+    EXPECT_NE(check.outcome, Pelko::Corvex::RingCheck::Outcome::Cancelled);
+    return check.sound();
 }
 
 } // namespace

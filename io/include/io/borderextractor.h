@@ -44,7 +44,9 @@ struct IO_EXPORT BorderCoverage
     // Memory ran out while the border was worked out: there is none.
     bool outOfMemory = false;
     // Corners taken as one with a corner less than a hundredth of a millimetre away, so that faces written
-    // each with its own rounding make one surface. The stored triangles keep their own corners.
+    // each with its own rounding make one surface. The stored triangles keep their own corners. None where
+    // corners crowd closer than that distance suits (a drawing in units far smaller than metres, such as
+    // degrees).
     size_t joinedCorners = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Exact tests on points seen from above, for the border's walk and its check.
+// Exact tests on points seen from above (x and y only), answered inline where doubles tell: for the walks
+// along a border of triangles, their check and their hull, which ask them millions of times.
 
 #include <corvex/point.h>
 #include <corvex/point3d.h>
@@ -10,37 +11,36 @@
 #include <cmath>
 #include <tuple>
 
-namespace Pelko {
-namespace IO {
+namespace Pelko::Corvex {
 
-inline bool planeLess(const Corvex::Point3D& a, const Corvex::Point3D& b)
+inline bool planeLess(const Point3D& a, const Point3D& b)
 {
     return std::make_tuple(a.x(), a.y()) < std::make_tuple(b.x(), b.y());
 }
 
-inline bool planeLess(const Corvex::Point& a, const Corvex::Point& b)
+inline bool planeLess(const Point& a, const Point& b)
 {
     return std::make_tuple(a.getX(), a.getY()) < std::make_tuple(b.getX(), b.getY());
 }
 
-inline bool planeEqual(const Corvex::Point3D& a, const Corvex::Point3D& b)
+inline bool planeEqual(const Point3D& a, const Point3D& b)
 {
     return a.x() == b.x() && a.y() == b.y();
 }
 
-inline bool planeEqual(const Corvex::Point& a, const Corvex::Point& b)
+inline bool planeEqual(const Point& a, const Point& b)
 {
     return a.getX() == b.getX() && a.getY() == b.getY();
 }
 
-inline bool spaceLess(const Corvex::Point3D& a, const Corvex::Point3D& b)
+inline bool spaceLess(const Point3D& a, const Point3D& b)
 {
     return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
 }
 
-inline Corvex::Point plane(const Corvex::Point3D& p)
+inline Point plane(const Point3D& p)
 {
-    return Corvex::Point(p.x(), p.y());
+    return Point(p.x(), p.y());
 }
 
 // Whether a - b is exactly the double d it rounded to.
@@ -50,10 +50,10 @@ inline bool exactDifference(double a, double b, double d)
     return (a - (d + bv)) + (bv - b) == 0;
 }
 
-// 1 when c lies left of the line from a to b, -1 right of it, 0 on it; exact. Answered at once where
-// doubles tell: a sign clear of rounding, or a zero no rounding touched (corners on a line of a grid, as
-// fans and meshes have them, which the exact predicate takes long over).
-inline int turning(const Corvex::Point& a, const Corvex::Point& b, const Corvex::Point& c)
+// 1 when c lies left of the line from a to b, -1 right of it, 0 on it; exact, as Triangle2D::orientation.
+// Answered at once where doubles tell: a sign clear of rounding, or a zero no rounding touched (corners on
+// a line of a grid, as fans and meshes have them, which the exact predicate takes long over).
+inline int turning(const Point& a, const Point& b, const Point& c)
 {
     const double abx = b.getX() - a.getX(), aby = b.getY() - a.getY();
     const double acx = c.getX() - a.getX(), acy = c.getY() - a.getY();
@@ -68,12 +68,12 @@ inline int turning(const Corvex::Point& a, const Corvex::Point& b, const Corvex:
         && exactDifference(b.getX(), a.getX(), abx) && exactDifference(b.getY(), a.getY(), aby)
         && exactDifference(c.getX(), a.getX(), acx) && exactDifference(c.getY(), a.getY(), acy))
         return 0;
-    return Corvex::Triangle2D(a, b, c).orientation();
+    return Triangle2D(a, b, c).orientation();
 }
 
 // The turn of a triangle seen from above: 1 counterclockwise, -1 clockwise, 0 for one without an area
 // (as Triangle2D::isDegenerate tells it) or with a corner that is not finite.
-inline int areaTurn(const Corvex::Point& a, const Corvex::Point& b, const Corvex::Point& c)
+inline int areaTurn(const Point& a, const Point& b, const Point& c)
 {
     for (double v : { a.getX(), a.getY(), b.getX(), b.getY(), c.getX(), c.getY() })
         if (!std::isfinite(v))
@@ -82,7 +82,7 @@ inline int areaTurn(const Corvex::Point& a, const Corvex::Point& b, const Corvex
 }
 
 // Whether, of the points on one line through centre, p lies on a's side of it.
-inline bool sameWay(const Corvex::Point& centre, const Corvex::Point& a, const Corvex::Point& p)
+inline bool sameWay(const Point& centre, const Point& a, const Point& p)
 {
     return a.getX() != centre.getX() ? (a.getX() > centre.getX()) == (p.getX() > centre.getX())
                                      : (a.getY() > centre.getY()) == (p.getY() > centre.getY());
@@ -91,8 +91,7 @@ inline bool sameWay(const Corvex::Point& centre, const Corvex::Point& a, const C
 // Directions from centre ordered by the angle turned from the direction towards `from`, counterclockwise
 // for side 1 and clockwise for side -1: 0 less than half round, 1 from half round on, 2 for `from`'s own
 // direction, which comes last; within 0 and 1, p before q when side * turning(centre, p, q) > 0.
-inline int halfTurned(const Corvex::Point& centre, const Corvex::Point& from, const Corvex::Point& p,
-                      int side)
+inline int halfTurned(const Point& centre, const Point& from, const Point& p, int side)
 {
     const int o = side * turning(centre, from, p);
     if (o != 0)
@@ -101,7 +100,7 @@ inline int halfTurned(const Corvex::Point& centre, const Corvex::Point& from, co
 }
 
 // Whether p lies on the segment from a to b strictly between its ends; exact.
-inline bool strictlyBetween(const Corvex::Point& a, const Corvex::Point& b, const Corvex::Point& p)
+inline bool strictlyBetween(const Point& a, const Point& b, const Point& p)
 {
     // On the line, a coordinate in which the ends differ orders the three points.
     const bool inside = a.getX() != b.getX()
@@ -110,5 +109,4 @@ inline bool strictlyBetween(const Corvex::Point& a, const Corvex::Point& b, cons
     return inside && turning(a, b, p) == 0;
 }
 
-} // namespace IO
-} // namespace Pelko
+} // namespace Pelko::Corvex

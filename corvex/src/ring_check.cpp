@@ -1,20 +1,21 @@
-#include "ringcheck.h"
+#include "cancelcheck.h"
 
-#include "exactplane.h"
+#include <corvex/exactplane.h>
+#include <corvex/ringcheck.h>
+#include <corvex/sortunlesscancelled.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
-using Pelko::Corvex::Point;
-
-namespace Pelko {
-namespace IO {
+namespace Pelko::Corvex {
 
 namespace {
 
-constexpr char unknown = 2;
+using detail::CancelCheck;
 
 std::uint64_t edgeKey(unsigned a, unsigned b)
 {
@@ -22,10 +23,10 @@ std::uint64_t edgeKey(unsigned a, unsigned b)
 }
 
 // Whether the simple loop turns counterclockwise: told at its least corner, where it cannot go straight.
-bool turnsCounterclockwise(const std::vector<Point>& points, const unsigned* loop, size_t n)
+bool turnsCounterclockwise(const std::vector<Point>& points, const unsigned* loop, std::size_t n)
 {
-    size_t least = 0;
-    for (size_t i = 1; i < n; ++i)
+    std::size_t least = 0;
+    for (std::size_t i = 1; i < n; ++i)
         if (planeLess(points[loop[i]], points[loop[least]]))
             least = i;
     return turning(points[loop[(least + n - 1) % n]], points[loop[least]], points[loop[(least + 1) % n]]) > 0;
@@ -37,25 +38,25 @@ bool loopsTurnCounterclockwise(const std::vector<Point>& points, const std::vect
 {
     std::vector<unsigned> sorted = ring;
     std::sort(sorted.begin(), sorted.end());
-    std::unordered_map<unsigned, size_t> at;
-    for (size_t i = 1; i < sorted.size(); ++i)
+    std::unordered_map<unsigned, std::size_t> at;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
         if (sorted[i] == sorted[i - 1])
-            at.emplace(sorted[i], ~size_t(0));
+            at.emplace(sorted[i], ~std::size_t(0));
     if (at.empty())
         return turnsCounterclockwise(points, ring.data(), ring.size());
-    at.emplace(ring[0], ~size_t(0));
+    at.emplace(ring[0], ~std::size_t(0));
     std::vector<unsigned> stack;
-    for (size_t i = 0; i <= ring.size(); ++i) {
+    for (std::size_t i = 0; i <= ring.size(); ++i) {
         const unsigned v = ring[i % ring.size()];
         const auto found = at.find(v);
-        if (found != at.end() && found->second != ~size_t(0)) {
-            const size_t from = found->second;
+        if (found != at.end() && found->second != ~std::size_t(0)) {
+            const std::size_t from = found->second;
             if (!turnsCounterclockwise(points, stack.data() + from, stack.size() - from))
                 return false;
-            for (size_t k = from + 1; k < stack.size(); ++k) {
+            for (std::size_t k = from + 1; k < stack.size(); ++k) {
                 const auto inside = at.find(stack[k]);
                 if (inside != at.end())
-                    inside->second = ~size_t(0);
+                    inside->second = ~std::size_t(0);
             }
             stack.resize(from + 1);
             continue;
@@ -76,7 +77,7 @@ bool loopsTurnCounterclockwise(const std::vector<Point>& points, const std::vect
 class Sweep
 {
 public:
-    Sweep(const std::vector<Point>& points, const std::vector<ChainPiece>& chain,
+    Sweep(const std::vector<Point>& points, const std::vector<BoundaryPiece>& chain,
           const std::vector<signed char>& onRing)
         : m_points(points)
         , m_chain(chain)
@@ -88,8 +89,8 @@ public:
     }
 
     // False when the pieces meet but at their ends, or some ground is under more than one face or outside
-    // the ring twice over; cancelled tells a stop on a cancel.
-    bool run(CancelLooks& cancel)
+    // the ring twice over, or on a cancel.
+    bool run(CancelCheck& cancel, std::function<bool()> const& isCancelled)
     {
         struct Event
         {
@@ -105,21 +106,33 @@ public:
         }
         // At one point the pieces that end go first; those that begin go in from the lowest up, so that
         // each finds the one below it in place.
-        std::sort(events.begin(), events.end(), [this](const Event& a, const Event& b) {
-            if (a.point != b.point)
-                return planeLess(m_points[a.point], m_points[b.point]);
-            if (a.insert != b.insert)
-                return b.insert;
-            return a.insert && turning(m_points[a.point], highPoint(a.piece), highPoint(b.piece)) > 0;
-        });
+        const bool sorted = sortUnlessCancelled(
+            events.begin(), events.end(),
+            [this](const Event& a, const Event& b) {
+                if (a.point != b.point)
+                    return planeLess(m_points[a.point], m_points[b.point]);
+                if (a.insert != b.insert)
+                    return b.insert;
+                return a.insert && turning(m_points[a.point], highPoint(a.piece), highPoint(b.piece)) > 0;
+            },
+            [&isCancelled] { return isCancelled && isCancelled(); });
+        if (!sorted) {
+            cancelled = true;
+            return false;
+        }
         for (const Event& event : events) {
-            if (cancel())
+            if (cancel.due()) {
+                cancelled = true;
                 return false;
+            }
             if (event.insert ? !insert(event.piece) : !remove(event.piece))
                 return false;
         }
         return true;
     }
+
+    // Whether the run stopped on a cancel.
+    bool cancelled = false;
 
     // For a piece that is not vertical and not the ring's: 1 when it lies inside the ring, else 0.
     char insideRing(unsigned piece) const { return static_cast<char>(m_ringAbove[piece]); }
@@ -137,12 +150,12 @@ private:
 
     unsigned low(unsigned i) const
     {
-        const ChainPiece& p = m_chain[i];
+        const BoundaryPiece& p = m_chain[i];
         return planeLess(m_points[p.to], m_points[p.from]) ? p.to : p.from;
     }
     unsigned high(unsigned i) const
     {
-        const ChainPiece& p = m_chain[i];
+        const BoundaryPiece& p = m_chain[i];
         return planeLess(m_points[p.to], m_points[p.from]) ? p.from : p.to;
     }
     const Point& lowPoint(unsigned i) const { return m_points[low(i)]; }
@@ -204,7 +217,7 @@ private:
         if (std::next(at) != m_status.end() && meet(piece, *std::next(at)))
             return false;
         if (!vertical(piece)) {
-            const ChainPiece& p = m_chain[piece];
+            const BoundaryPiece& p = m_chain[piece];
             // Its faces lie on its left: above it where it runs towards greater x.
             const int up = low(piece) == p.from ? 1 : -1;
             m_coverAbove[piece] = cover + up * p.count;
@@ -231,7 +244,7 @@ private:
     }
 
     const std::vector<Point>& m_points;
-    const std::vector<ChainPiece>& m_chain;
+    const std::vector<BoundaryPiece>& m_chain;
     const std::vector<signed char>& m_onRing;
     std::set<unsigned, Below> m_status;
     std::vector<int> m_coverAbove, m_ringAbove;
@@ -240,38 +253,48 @@ private:
 
 } // namespace
 
-bool checkRing(const std::vector<Point>& points, const std::vector<ChainPiece>& chain,
-               const std::vector<unsigned>* partOf, size_t parts, unsigned part,
-               const std::vector<unsigned>& ring, RingCheck& check, CancelLooks& cancel)
+RingCheck checkRing(const std::vector<Point>& points, const std::vector<BoundaryPiece>& chain,
+                    const std::vector<unsigned>& pieceParts, std::size_t parts, unsigned part,
+                    const std::vector<unsigned>& ring, std::function<bool()> const& isCancelled)
 {
-    check.sound = false;
-    check.partInside.assign(parts, unknown);
-    auto partOfPiece = [&](const ChainPiece& piece) { return partOf ? (*partOf)[piece.face] : 0u; };
-    if (ring.size() < 3 || part >= parts)
-        return true;
-    for (const ChainPiece& piece : chain)
-        if (piece.count != 1)
-            return true;
+    CancelCheck cancel(isCancelled);
+    RingCheck check;
+    auto cancelled = [&check] {
+        check.outcome = RingCheck::Outcome::Cancelled;
+        return check;
+    };
+    auto partOf = [&](unsigned piece) { return pieceParts.empty() ? 0u : pieceParts[piece]; };
+    if (ring.size() < 3 || part >= parts || (!pieceParts.empty() && pieceParts.size() != chain.size()))
+        return check;
+    for (unsigned i = 0; i < chain.size(); ++i)
+        if (chain[i].count != 1 || chain[i].from >= points.size() || chain[i].to >= points.size()
+            || partOf(i) >= parts)
+            return check;
+    for (unsigned v : ring)
+        if (v >= points.size())
+            return check;
 
     // The ring along its part's pieces, each once, all one way.
     std::vector<std::pair<std::uint64_t, unsigned>> keys;
     keys.reserve(chain.size());
     for (unsigned i = 0; i < chain.size(); ++i)
         keys.emplace_back(edgeKey(chain[i].from, chain[i].to), i);
-    std::sort(keys.begin(), keys.end());
+    if (!sortUnlessCancelled(keys.begin(), keys.end(), std::less<>(),
+                             [&isCancelled] { return isCancelled && isCancelled(); }))
+        return cancelled();
     std::vector<signed char> onRing(chain.size(), 0);
     int way = 0;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        if (cancel())
-            return false;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (cancel.due())
+            return cancelled();
         const unsigned a = ring[i], b = ring[(i + 1) % ring.size()];
         const auto found = std::lower_bound(keys.begin(), keys.end(), std::make_pair(edgeKey(a, b), 0u));
         if (found == keys.end() || found->first != edgeKey(a, b))
-            return true;
-        const ChainPiece& piece = chain[found->second];
+            return check;
+        const BoundaryPiece& piece = chain[found->second];
         const int its = piece.from == a ? 1 : -1;
-        if (onRing[found->second] || (way != 0 && its != way) || partOfPiece(piece) != part)
-            return true;
+        if (onRing[found->second] || (way != 0 && its != way) || partOf(found->second) != part)
+            return check;
         way = its;
         onRing[found->second] = 1;
     }
@@ -279,27 +302,31 @@ bool checkRing(const std::vector<Point>& points, const std::vector<ChainPiece>& 
     if (way < 0)
         std::reverse(along.begin(), along.end());
     if (!loopsTurnCounterclockwise(points, along))
-        return true;
+        return check;
 
     Sweep sweep(points, chain, onRing);
-    if (!sweep.run(cancel))
-        return !cancel.cancelled();
+    if (!sweep.run(cancel, isCancelled))
+        return sweep.cancelled ? cancelled() : check;
+    constexpr char unknown = 2;
+    check.partInside.assign(parts, unknown);
     for (unsigned i = 0; i < chain.size(); ++i) {
         if (onRing[i] || sweep.vertical(i))
             continue;
-        const unsigned its = partOfPiece(chain[i]);
+        const unsigned its = partOf(i);
         const char inside = sweep.insideRing(i);
-        if ((its == part && !inside) || (check.partInside[its] != unknown && check.partInside[its] != inside))
-            return true;
+        if ((its == part && !inside)
+            || (check.partInside[its] != unknown && check.partInside[its] != inside)) {
+            check.partInside.clear();
+            return check;
+        }
         check.partInside[its] = inside;
     }
     check.partInside[part] = 1;
     for (char& inside : check.partInside)
         if (inside == unknown)
             inside = 0;
-    check.sound = true;
-    return true;
+    check.outcome = RingCheck::Outcome::Sound;
+    return check;
 }
 
-} // namespace IO
-} // namespace Pelko
+} // namespace Pelko::Corvex
