@@ -259,7 +259,10 @@ Border hullOfEveryCorner(HullBecause why, const std::vector<Triangle3D>& triangl
     border.coverage.parts = static_cast<int>(faces.parts.count());
     border.coverage.hull = true;
     border.coverage.enclosedShare = 1;
-    border.coverage.overlapping = why == HullBecause::RingNotStorable && ground.overlapping;
+    if (why == HullBecause::RingNotStorable) {
+        border.coverage.overlapping = ground.overlapping;
+        border.coverage.unplacedCorners = std::max<size_t>(ground.unplacedCorners, 1);
+    }
     return border;
 }
 

@@ -417,6 +417,7 @@ DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IPro
     result.overlapping = coverage.overlapping;
     result.borderEnclosesPart = coverage.enclosesPart;
     result.borderHull = coverage.hull;
+    result.borderUnplacedCorners = coverage.unplacedCorners;
     return result;
 }
 

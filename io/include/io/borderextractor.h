@@ -41,6 +41,10 @@ struct IO_EXPORT BorderCoverage
     // convex hull of the corners of every face instead, which encloses them all (enclosedShare 1). parts
     // is then the count found through shared corners, which faces that cross each other may overstate.
     bool hull = false;
+    // Where the hull was taken although the ground was worked out: crossings of face edges on its outer
+    // border for which no ring within a millimetre of the faces was found to enclose the part soundly. 0
+    // where the hull stands for the cost.
+    size_t unplacedCorners = 0;
     // Memory ran out while the border was worked out: there is none.
     bool outOfMemory = false;
     // Corners taken as one with a corner less than a hundredth of a millimetre away, so that faces written

@@ -50,8 +50,12 @@ struct IO_EXPORT DxfConversion
     // Whether every face of the border's part was found, exactly, to lie inside the border or on it.
     bool borderEnclosesPart = true;
     // The border is the convex hull of the corners of every face: the ground they cover would have cost
-    // far more to work out than the faces themselves (see BorderCoverage::hull).
+    // far more to work out than the faces themselves (see BorderCoverage::hull), or, where
+    // borderUnplacedCorners says so, its border could not be stored near the faces.
     bool borderHull = false;
+    // Of a hull, the crossings on the ground's border that could not be stored near the faces (see
+    // BorderCoverage::unplacedCorners); 0 where the hull stands for the cost.
+    size_t borderUnplacedCorners = 0;
 };
 
 // Fills a TIN database (triangles, R*Tree index and border) in one transaction. Each operation is true only

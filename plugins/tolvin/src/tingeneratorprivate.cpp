@@ -524,10 +524,24 @@ QString DxfData::borderMessage(const DxfConversion& result)
     };
     if (result.borderHull) {
         // Parts found through shared corners may be overstated where faces cross: not told.
-        add(QCoreApplication::translate("TinDialog",
-                                        "The border is the convex hull of the corners of every face, which "
-                                        "encloses them all: the ground they cover would have cost far more "
-                                        "to work out exactly."));
+        if (result.borderUnplacedCorners == 1)
+            add(QCoreApplication::translate("TinDialog",
+                                            "The border is the convex hull of the corners of every face, "
+                                            "which encloses them all: a crossing of face edges on the border "
+                                            "of the ground they cover could not be stored within a "
+                                            "millimetre of the faces."));
+        else if (result.borderUnplacedCorners > 1)
+            add(QCoreApplication::translate("TinDialog",
+                                            "The border is the convex hull of the corners of every face, "
+                                            "which encloses them all: %1 crossings of face edges on the "
+                                            "border of the ground they cover could not be stored within a "
+                                            "millimetre of the faces.")
+                    .arg(result.borderUnplacedCorners));
+        else
+            add(QCoreApplication::translate("TinDialog",
+                                            "The border is the convex hull of the corners of every face, "
+                                            "which encloses them all: the ground they cover would have cost "
+                                            "far more to work out exactly."));
         return message;
     }
     // Whole percent, 0 and 100 only for none and all.

@@ -1655,6 +1655,15 @@ void TinGeneratorTest::borderMessages()
     QCOMPARE(DxfData::borderMessage(result),
              QStringLiteral("The border is the convex hull of the corners of every face, which encloses them "
                             "all: the ground they cover would have cost far more to work out exactly."));
+    // A hull taken for crossings that could not be stored near the faces says so, not the cost.
+    result.borderUnplacedCorners = 1;
+    QCOMPARE(
+        DxfData::borderMessage(result),
+        QStringLiteral("The border is the convex hull of the corners of every face, which encloses them "
+                       "all: a crossing of face edges on the border of the ground they cover could not be "
+                       "stored within a millimetre of the faces."));
+    result.borderUnplacedCorners = 3;
+    QVERIFY(DxfData::borderMessage(result).contains(QStringLiteral(": 3 crossings of face edges")));
     result = DxfConversion();
     result.outcome = DxfConversion::Converted;
     result.faces = 2;
