@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -73,6 +74,14 @@ private:
     bool m_open;
 };
 
+// Whether the index rows may still go in one by one after the packed tree was not written: not after a
+// cancel, nor once SQLite rolled the transaction back or ran out of memory, which rows one by one would
+// only meet again, far later.
+bool mayInsertOneByOne(const TransactionWatch& transaction, IProgress* progress)
+{
+    return !isCancelled(progress) && !transaction.lost() && Connection::lastSystemError() != ENOMEM;
+}
+
 Triangle3D readTriangle(sqlite3_stmt* stmt)
 {
     (void)sqlite3_column_int(stmt, 0);
@@ -107,13 +116,20 @@ bool TriangleRTreeControl::createTable(Connection* connection)
             + " (id INTEGER PRIMARY KEY,v0X double,v0Y double,v0Z double,v1X double,v1Y double,v1Z double,"
               "v2X double,v2Y double,v2Z double)",
         connection);
+    // Each failure is noted at once: the next statement would put its own error in its place.
+    if (!triangles)
+        dropError(connection);
     bool index = BaseTableControl::createRTree(indexTable, connection);
+    if (!index)
+        dropError(connection);
     return triangles && index;
 }
 
 bool TriangleRTreeControl::removeRecords(Connection* connection)
 {
     bool triangles = BaseTableControl::baseRemoveRecord(triangleTable, "", connection);
+    if (!triangles)
+        dropError(connection);
     // Deleting rows one by one makes the R*Tree module rebalance after each, which takes as long as filling
     // it did; a table made afresh is just as empty.
     bool index = false;
@@ -125,6 +141,8 @@ bool TriangleRTreeControl::removeRecords(Connection* connection)
     if (!index)
         dropError(connection);
     bool created = index && BaseTableControl::createRTree(indexTable, connection);
+    if (index && !created)
+        dropError(connection);
     return triangles && created;
 }
 
@@ -300,7 +318,7 @@ bool indexRows(Connection* connection, const std::vector<int>* ids, const Rows& 
     const TransactionWatch transaction(connection);
     if (packer.write(connection, indexName(), progress, sqliteCheck))
         return true;
-    if (isCancelled(progress) || transaction.lost())
+    if (!mayInsertOneByOne(transaction, progress))
         return false;
     return writeIndexRows(
         connection,
@@ -355,7 +373,7 @@ bool TriangleRTreeControl::insertIndex(Connection* connection, const std::vector
     const TransactionWatch transaction(connection);
     if (packer.write(connection, indexName(), progress, sqliteCheck))
         return true;
-    if (isCancelled(progress) || transaction.lost())
+    if (!mayInsertOneByOne(transaction, progress))
         return false;
     return writeIndexRows(
         connection, stmtForInsertIndex(connection), boxes.size(),

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -282,8 +283,10 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
         return false;
     ProgressBand rest(progress, borderDone, 99);
     rest.begin();
-    bool created = BorderControl::createTable(connection);
-    bool cleared = BorderControl::removeRecords(connection);
+    // A step that fails is noted at once: SQLite may have rolled everything back, and the steps after it
+    // then fail for a table that went with it.
+    bool created = BorderControl::createTable(connection) || session.fail();
+    bool cleared = BorderControl::removeRecords(connection) || session.fail();
     bool inserted = BorderControl::insertPolygon(connection, outline, progress);
     // A border that failed still keeps the triangles; one cancelled keeps nothing.
     if (!inserted && isCancelled(progress))
@@ -377,6 +380,12 @@ bool TrianglesWriter::write(const Pelko::Corvex::Delaunay& delaunay, const std::
 
 namespace {
 
+// Whether the write on this thread failed first for SQLite running out of memory.
+bool sqliteRanOutOfMemory()
+{
+    return Connection::lastSystemError() == ENOMEM;
+}
+
 DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IProgress* progress)
 {
     DxfConversion result;
@@ -384,7 +393,7 @@ DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IPro
         return result;
     TriangleDxfAdapter adapter(databasePath);
     if (!adapter.isWritable()) {
-        result.outcome = DxfConversion::WriteFailed;
+        result.outcome = sqliteRanOutOfMemory() ? DxfConversion::OutOfMemory : DxfConversion::WriteFailed;
         return result;
     }
     LinesRead lines(dxf, progress);
@@ -414,9 +423,9 @@ DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IPro
     rest.begin();
     const BorderCoverage& coverage = adapter.borderCoverage();
     if (!adapter.finish(&rest))
-        result.outcome = isCancelled(progress) ? DxfConversion::Cancelled
-            : coverage.outOfMemory             ? DxfConversion::OutOfMemory
-                                               : DxfConversion::WriteFailed;
+        result.outcome = isCancelled(progress)               ? DxfConversion::Cancelled
+            : coverage.outOfMemory || sqliteRanOutOfMemory() ? DxfConversion::OutOfMemory
+                                                             : DxfConversion::WriteFailed;
     result.parts = coverage.parts;
     result.borderShare = coverage.enclosedShare;
     result.overlapping = coverage.overlapping;

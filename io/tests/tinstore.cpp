@@ -394,6 +394,40 @@ TEST(TrianglesWriter, TriangulationWrittenFromItsArraysAsFromItsList)
     EXPECT_EQ(everything(temp.file("checked.qvr")), written);
 }
 
+TEST(TrianglesWriter, SqliteRunningOutOfMemoryIsTold)
+{
+    // SQLite's memory runs out while the index, the rows, the border's rows or the commit are written, from
+    // the triangulation and from its list: the write fails for that reason, where SQLite's own failure was
+    // never noted and the failures after it (a table its rollback took away) told none, and the TIN there
+    // stays as it was.
+    const Pelko::Corvex::Delaunay& delaunay = largeTriangulation();
+    const std::vector<Triangle3D> list = delaunay.getAllTriangles();
+    TempFolder temp;
+    const std::string path = temp.file("kept.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
+    const auto before = everything(path);
+    for (const bool fromList : { false, true }) {
+        // The index, the rows, the border's rows (its band ends at 95), the commit.
+        for (const int from : { 1, 40, 95, 98 }) {
+            SCOPED_TRACE(std::string(fromList ? "list " : "triangulation ") + std::to_string(from));
+            StarvedSqlite sqlite;
+            StarvingFrom progress(sqlite, from);
+            const bool written = fromList ? TrianglesWriter::write(list, path, &progress)
+                                          : TrianglesWriter::write(delaunay, path, &progress);
+            sqlite.feed();
+            EXPECT_FALSE(written);
+            EXPECT_GE(progress.highest, from);
+            EXPECT_LT(progress.highest, 100);
+            EXPECT_EQ(Connection::lastSystemError(), ENOMEM);
+            EXPECT_EQ(everything(path), before);
+        }
+    }
+    // With memory back, the write goes through over what the failed ones left, as into a new file.
+    ASSERT_TRUE(TrianglesWriter::write(delaunay, path, nullptr));
+    ASSERT_TRUE(TrianglesWriter::write(delaunay, temp.file("fresh.qvr"), nullptr));
+    EXPECT_EQ(everything(path), everything(temp.file("fresh.qvr")));
+}
+
 TEST(TrianglesWriter, CancelStopsTheWriteAndKeepsNothing)
 {
     const Pelko::Corvex::Delaunay& delaunay = largeTriangulation();

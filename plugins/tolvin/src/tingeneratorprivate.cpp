@@ -333,8 +333,13 @@ void TinGeneratorPrivate::writeFailed()
 {
     if (cancelled)
         return;
-    // The writers' connections note why the system refused a read or write.
+    // The writers' connections note why the system refused a read or write, or that SQLite ran out of
+    // memory.
     const int error = Zemko::Utility::Connection::lastSystemError();
+    if (error == ENOMEM) {
+        memoryRanOut();
+        return;
+    }
     message = (error != 0
                    ? QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written: %2.")
                          .arg(native(outputPath), systemErrorText(error))

@@ -106,7 +106,7 @@ protected:
     // in place. What the user should know of a TIN put in place (attributes not kept, a folder not synced)
     // is added to message.
     bool putInPlace();
-    // The message for a writer that failed without a cancel.
+    // The message for a writer that failed without a cancel: memoryRanOut() where SQLite ran out of memory.
     void writeFailed();
     // " The TIN already there is kept as it was." where there is one at the output path; else empty.
     QString oldTinKept() const;
