@@ -378,22 +378,7 @@ void TinGeneratorPrivate::tellLeftovers()
 {
     if (cancelled || m_leftovers.isEmpty())
         return;
-    // A few names are enough to find the rest.
-    constexpr int named = 4;
-    QStringList shown;
-    for (const QString& file : m_leftovers.mid(0, named))
-        shown << cleanedPath(file);
-    QString list = shown.join(QStringLiteral(", "));
-    if (m_leftovers.size() > named)
-        list = QCoreApplication::translate("TinDialog", "%1 and %n more", nullptr, m_leftovers.size() - named)
-                   .arg(list);
-    const QString text = QCoreApplication::translate(
-                             "TinDialog",
-                             "Beside %1 lie files that runs stopped before their end may have left: "
-                             "%2. No run is writing them, but this run did not remove them, as their "
-                             "names, cut short, may be those of another file's runs, or they are "
-                             "another user's. Remove them if no one needs them.")
-                             .arg(pathAndLinkTarget(outputPath, resolvedFile(outputPath)), list);
+    const QString text = keptLeftoversText(outputPath, m_leftovers, true);
     message = message.isEmpty() ? text : message + QLatin1Char(' ') + text;
 }
 
