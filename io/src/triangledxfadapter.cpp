@@ -412,8 +412,7 @@ bool TriangleDxfAdapter::finish(IProgress* progress)
         }
         std::vector<int> ids(boxes.size());
         std::iota(ids.begin(), ids.end(), 0);
-        // Index rows too, so that the queries and the border see the faces. The index reports up to 50, half
-        // its share.
+        // Index rows too, so that the queries and the border see the faces.
         ProgressBand index(progress, 0, indexDone);
         indexed = !cancelled && !isCancelled(progress)
             && TriangleRTreeControl::insertIndex(m_connection, ids, boxes, &index);

@@ -130,6 +130,50 @@ struct Canceller : Pelko::IO::IProgress
     std::vector<int> reports;
 };
 
+// A Canceller that also counts, of the asks and the reports of work on the connection, those made before the
+// first index row or triangle row was written there: while the rows were prepared, their boxes sorted and
+// the packed tree's nodes written.
+struct RowsWatch : Canceller
+{
+    explicit RowsWatch(Zemko::Utility::Connection* connection, int after = 1 << 30)
+        : Canceller(after)
+        , db(connection->handle())
+    {
+    }
+    void report(int percent) override
+    {
+        Canceller::report(percent);
+        if (!rowsWritten())
+            reportsBeforeRows.push_back(percent);
+    }
+    bool isCancelled() const override
+    {
+        if (!rowsWritten())
+            ++askedBeforeRows;
+        return Canceller::isCancelled();
+    }
+    // Rows once written stay so for the count; a table that cannot be read counts as written.
+    bool rowsWritten() const
+    {
+        if (written)
+            return true;
+        sqlite3_stmt* stmt = nullptr;
+        written
+            = sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM \"triangleRTree_rowid\") + (SELECT count(*) "
+                                 "FROM triangle)",
+                                 -1, &stmt, nullptr)
+                != SQLITE_OK
+            || sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) > 0;
+        sqlite3_finalize(stmt);
+        return written;
+    }
+    sqlite3* db;
+    mutable bool written = false;
+    mutable int askedBeforeRows = 0;
+    std::vector<int> reportsBeforeRows;
+};
+
 // While it lives, SQLite's own memory can be made to run out: from starve() on, every allocation SQLite asks
 // for fails (its hard heap limit is one byte), as when the process has no memory left, until feed() or the
 // end of the object puts the limit it found back.
