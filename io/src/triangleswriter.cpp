@@ -607,12 +607,14 @@ bool TrianglesWriter::fitsDatabasePath(const std::string& path, std::size_t* lon
     return absolute <= limit;
 }
 
-bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, bool* inUse)
+bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, bool* inUse, bool* outOfMemory)
 {
     if (hotJournal)
         *hotJournal = false;
     if (inUse)
         *inUse = false;
+    if (outOfMemory)
+        *outOfMemory = false;
     static const char header[] = "SQLite format 3";
     // The header and the locks through one descriptor, kept while the look lasts: closing one of the file
     // drops every record lock this process holds on it.
@@ -661,7 +663,9 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
 
     sqlite3* db = nullptr;
     bool tin = false;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    const int opened = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int error = opened;
+    if (opened == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         // A program writing the TIN just then holds its lock for moments.
         sqlite3_busy_timeout(db, 2000);
@@ -672,17 +676,20 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
             == SQLITE_OK) {
             const std::string triangles = tableName(TriangleRTreeControl::triangleTable);
             const std::string index = tableName(TriangleRTreeControl::indexTable);
-            sqlite3_bind_text(stmt, 1, triangles.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, index.c_str(), -1, SQLITE_TRANSIENT);
-            tin = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 2;
+            // A name not bound (memory ran out) would look for no table at all.
+            tin = sqlite3_bind_text(stmt, 1, triangles.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_bind_text(stmt, 2, index.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 2;
         }
-        const int error = sqlite3_extended_errcode(db);
+        error = sqlite3_extended_errcode(db);
         if (hotJournal)
             *hotJournal = error == SQLITE_READONLY_ROLLBACK;
         if (inUse)
             *inUse = !tin && (error & 0xff) == SQLITE_BUSY;
         sqlite3_finalize(stmt);
     }
+    if (outOfMemory)
+        *outOfMemory = !tin && ((error & 0xff) == SQLITE_NOMEM || error == SQLITE_IOERR_NOMEM);
     // SQLite may hand out a handle even when the open failed; it still has to be closed.
     sqlite3_close(db);
     return tin;

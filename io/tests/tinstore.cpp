@@ -451,6 +451,17 @@ TEST(TrianglesWriter, SqliteRunningOutOfMemoryIsTold)
             EXPECT_EQ(everything(path), before);
         }
     }
+    // A look at the TIN that runs out of memory says so, where it once took the TIN for no TIN database.
+    {
+        StarvedSqlite sqlite;
+        sqlite.starve();
+        bool outOfMemory = false;
+        EXPECT_FALSE(TrianglesWriter::isTinDatabase(path, nullptr, nullptr, &outOfMemory));
+        sqlite.feed();
+        EXPECT_TRUE(outOfMemory);
+        EXPECT_TRUE(TrianglesWriter::isTinDatabase(path, nullptr, nullptr, &outOfMemory));
+        EXPECT_FALSE(outOfMemory);
+    }
     // With memory back, the write goes through over what the failed ones left, as into a new file.
     ASSERT_TRUE(TrianglesWriter::write(delaunay, path, nullptr));
     ASSERT_TRUE(TrianglesWriter::write(delaunay, temp.file("fresh.qvr"), nullptr));

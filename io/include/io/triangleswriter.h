@@ -86,8 +86,10 @@ public:
     // file, the write lock in name-shm), readers' locks make no difference. hotJournal, where given, tells
     // whether it could not be read for the journal of a write that did not end beside it, which only a
     // writer may roll back; inUse, whether another program held a write lock on it throughout the 2 s it
-    // was waited for (the answer is then false).
-    static bool isTinDatabase(const std::string& path, bool* hotJournal = nullptr, bool* inUse = nullptr);
+    // was waited for (the answer is then false); outOfMemory, whether SQLite ran out of memory reading it
+    // (the answer is then false too).
+    static bool isTinDatabase(const std::string& path, bool* hotJournal = nullptr, bool* inUse = nullptr,
+                              bool* outOfMemory = nullptr);
     // Whether SQLite can open a database at path: its full path (absolute, links resolved as SQLite
     // resolves them) leaves room within SQLite's limit on paths for the name of the database's journal.
     // longest, where given, is set to the longest full path SQLite takes for a database, in bytes.

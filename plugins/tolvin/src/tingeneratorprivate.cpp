@@ -119,15 +119,17 @@ void TinGeneratorPrivate::discardOutput()
     m_output.reset();
 }
 
-bool TinGeneratorPrivate::isTinDatabase(const QString& path, bool* hotJournal, bool* inUse)
+bool TinGeneratorPrivate::isTinDatabase(const QString& path, bool* hotJournal, bool* inUse, bool* outOfMemory)
 {
-    return TrianglesWriter::isTinDatabase(fileName(path), hotJournal, inUse);
+    return TrianglesWriter::isTinDatabase(fileName(path), hotJournal, inUse, outOfMemory);
 }
 
-QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
+QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin, bool* outOfMemory)
 {
     if (notATin)
         *notATin = false;
+    if (outOfMemory)
+        *outOfMemory = false;
     // A loop of links: creating the new TIN's file says so.
     const QString file = resolvedFile(path);
     if (file.isEmpty())
@@ -184,9 +186,17 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
         }
         bool hotJournal = false;
         bool inUse = false;
+        bool memory = false;
         // Only a regular file is read: opening a FIFO would wait for a writer.
-        if (target.isFile() && isTinDatabase(file, &hotJournal, &inUse))
+        if (target.isFile() && isTinDatabase(file, &hotJournal, &inUse, &memory))
             return QString();
+        if (memory) {
+            if (outOfMemory)
+                *outOfMemory = true;
+            return QCoreApplication::translate("TinDialog",
+                                               "Memory ran out while %1 was looked at. Nothing was changed.")
+                .arg(pathAndLinkTarget(path, file));
+        }
         if (inUse)
             return QCoreApplication::translate("TinDialog",
                                                "%1 is not replaced: another program is writing it. Run again "
@@ -322,10 +332,14 @@ bool TinGeneratorPrivate::putInPlace()
 
 bool TinGeneratorPrivate::notATin()
 {
-    const QString refusal = refusalAt(outputPath);
+    bool memory = false;
+    const QString refusal = refusalAt(outputPath, nullptr, &memory);
     if (refusal.isEmpty())
         return false;
-    message = refusal;
+    if (memory)
+        memoryRanOut();
+    else
+        message = refusal;
     return true;
 }
 

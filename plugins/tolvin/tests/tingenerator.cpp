@@ -1837,6 +1837,22 @@ void TinGeneratorTest::sqliteMemoryRunOutIsTold()
         QVERIFY(beside(target).isEmpty());
         QCOMPARE(readAll(target), before);
     }
+    // The look at the target before anything is written, where the run took it for no TIN database.
+    auto starvedLook = [&](Zemko::Trelvin::TinGeneratorPrivate& job) {
+        sqlite3_hard_heap_limit64(1);
+        const bool generated = job.generate();
+        sqlite3_hard_heap_limit64(limit);
+        QVERIFY(!generated);
+        QCOMPARE(job.message, ranOut.arg(job.inputPath, target));
+    };
+    {
+        DatData fromPoints(points, target);
+        starvedLook(fromPoints);
+        DxfData fromDrawing(drawing, target);
+        starvedLook(fromDrawing);
+    }
+    QVERIFY(beside(target).isEmpty());
+    QCOMPARE(readAll(target), before);
 }
 
 void TinGeneratorTest::cancelWhileTheBorderIsWorkedOut()
