@@ -25,8 +25,9 @@ class IProgress;
 // _rowid tables, in the node format SQLite reads in every version that has rtreecheck(). The tree is checked
 // as it is built (every child box inside its parent's, every node filled within its capacity, one leaf
 // entry per row, a parent for every node but the root and a node for every row), and on request read back
-// by rtreecheck(); on any refusal or failure the table is left exactly as it was and the caller inserts the
-// rows the ordinary way.
+// by rtreecheck(); on any refusal or failure the table is left exactly as it was, and the caller may insert
+// the rows the ordinary way (TriangleRTreeControl does, unless SQLite rolled the transaction back or ran out
+// of memory).
 class RTreePacker
 {
 public:
