@@ -20,6 +20,7 @@
 #include <memory>
 
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using Zemko::Trelvin::CrossSectionEditCache;
 using Zemko::Trelvin::Trelvin;
@@ -372,6 +373,63 @@ private slots:
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
+    }
+
+    // Files beside the road that look like what killed saves leave, but that a save keeps (a name an
+    // earlier version cut short, which may be another road's save's, or another user's file), are named
+    // to the user as the TIN run names its own, each once in the session.
+    void keptLeftoversAreNamedOncePerSession()
+    {
+        // The longest name the folder takes: an earlier version cut its saves' temporary names short.
+        const QString name = QString(251, QLatin1Char('r')) + QStringLiteral(".rod");
+        const QString path = roadFile(name);
+        auto leave = [this, &name](const QString& suffix) {
+            const QString left = file(name.left(255 - suffix.size()) + suffix);
+            QFile out(left);
+            return out.open(QIODevice::WriteOnly) && out.write("<Road/>") == 7 ? left : QString();
+        };
+        const QString cut = leave(QStringLiteral(".~7.12"));
+        QVERIFY(!cut.isEmpty());
+        const QString told = QStringLiteral(
+            "Beside %1 lie files that saves stopped before their end may have left: %2. No "
+            "save is writing them, but this save did not remove them, as their names, cut "
+            "short, may be those of another file's saves, or they are another user's. Remove "
+            "them if no one needs them.");
+        QVERIFY(document->openRoad(path));
+        QVERIFY(document->writeRoad());
+        QCOMPARE(document->writeFailureText(true),
+                 told.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(cut)));
+
+        // The next saves have nothing new to tell; one found later is named alone.
+        QVERIFY(document->save());
+        QCOMPARE(document->fileErrorText(), QString());
+        QCOMPARE(document->writeFailureText(true), QString());
+        const QString later = leave(QStringLiteral(".~8.3"));
+        QVERIFY(!later.isEmpty());
+        QVERIFY(document->save());
+        QCOMPARE(document->fileErrorText(),
+                 told.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(later)));
+        QCOMPARE(QFile(cut).size(), 7);
+
+        // Another user's leftover beside a new road, named as the road is created.
+        if (::geteuid() == 0) {
+            const QString created = file(QStringLiteral("new.rod"));
+            const QString others = created + QStringLiteral(".~9.1");
+            QVERIFY(QFile(others).open(QIODevice::WriteOnly));
+            QCOMPARE(::chown(QFile::encodeName(others).constData(), 1234, 1234), 0);
+            QVERIFY(document->createRoad(created));
+            QCOMPARE(document->fileErrorText(),
+                     told.arg(QDir::toNativeSeparators(created), QDir::toNativeSeparators(others)));
+        }
+
+        // A session of its own names them again.
+        Trelvin fresh;
+        QVERIFY(fresh.openRoad(path));
+        QVERIFY(fresh.writeRoad());
+        QCOMPARE(
+            fresh.fileErrorText(),
+            told.arg(QDir::toNativeSeparators(path),
+                     QDir::toNativeSeparators(cut) + QStringLiteral(", ") + QDir::toNativeSeparators(later)));
     }
 
     void saveWritesOnlyModelsHoldingEdits()

@@ -1,6 +1,7 @@
 #include "rtreepacker.h"
 
 #include "cancellooks.h"
+#include "progressband.h"
 
 #include <io/iprogress.h>
 
@@ -266,7 +267,9 @@ private:
 
 // Orders the cells sort-tile-recursive and returns where each node's run ends: vertical slices of whole
 // nodes by x, each cut by y into nodes of at most `capacity` cells, filled evenly. Empty when cancelled.
-std::vector<size_t> tile(Cells& cells, size_t capacity, CentreSorter& sorter, CancelLooks& looks)
+// progress hears 50 once all are sorted by x, and 100 once every slice is sorted by y.
+std::vector<size_t> tile(Cells& cells, size_t capacity, CentreSorter& sorter, CancelLooks& looks,
+                         IProgress& progress)
 {
     const size_t n = cells.size();
     const size_t nodes = (n + capacity - 1) / capacity;
@@ -275,11 +278,13 @@ std::vector<size_t> tile(Cells& cells, size_t capacity, CentreSorter& sorter, Ca
     std::vector<size_t> ends;
     if (!sorter.sort(cells.data(), cells.data() + n, 0, looks))
         return ends;
+    progress.report(50);
     ends.reserve(nodes + slices);
     for (size_t begin = 0; begin < n; begin += sliceCells) {
         const size_t count = std::min(sliceCells, n - begin);
         if (!sorter.sort(cells.data() + begin, cells.data() + begin + count, 1, looks))
             return std::vector<size_t>();
+        progress.report(static_cast<int>(50 + 50.0 * static_cast<double>(begin + count) / n));
         const size_t groups = (count + capacity - 1) / capacity;
         for (size_t g = 1; g <= groups; ++g)
             ends.push_back(begin + count * g / groups);
@@ -313,17 +318,17 @@ std::string insertText(const std::string& table, const char* columns, size_t row
     return sql;
 }
 
-// Writes count (key, value) rows, row(i) giving row i; with `report`, progress hears of each row.
+// Writes count (key, value) rows, row(i) giving row i; progress hears 0 to 100 over them.
 template<class Row>
 bool writeLinks(sqlite3* db, const std::string& table, const char* columns, size_t count, Row row,
-                IProgress* progress, bool report)
+                IProgress& progress)
 {
     Statement many = prepare(db, insertText(table, columns, rowsPerStatement));
     Statement one = prepare(db, insertText(table, columns, 1));
     if (!many || !one)
         return false;
     const double n = static_cast<double>(count);
-    CancelLooks looks(progress, statementsPerCancelCheck, true);
+    CancelLooks looks(&progress, statementsPerCancelCheck, true);
     for (size_t i = 0; i < count;) {
         if (looks())
             return false;
@@ -338,9 +343,8 @@ bool writeLinks(sqlite3* db, const std::string& table, const char* columns, size
         sqlite3_reset(stmt);
         if (!ok)
             return false;
-        for (size_t end = i + rows; i < end; ++i)
-            if (report && progress)
-                progress->report(static_cast<int>((i + 1) * 50.0 / n));
+        i += rows;
+        progress.report(static_cast<int>(static_cast<double>(i) * 100.0 / n));
     }
     return true;
 }
@@ -357,10 +361,10 @@ bool sortUnique(Links& links)
 }
 
 bool writeLinks(sqlite3* db, const std::string& table, const char* columns, const Links& links,
-                IProgress* progress, bool report)
+                IProgress& progress)
 {
     return writeLinks(
-        db, table, columns, links.size(), [&](size_t i) { return links[i]; }, progress, report);
+        db, table, columns, links.size(), [&](size_t i) { return links[i]; }, progress);
 }
 
 // The leaf node of every row, written in ascending rowid order so that every insert appends. Ids that fill
@@ -403,16 +407,16 @@ public:
     }
 
     // Once complete().
-    bool write(sqlite3* db, const std::string& table, IProgress* progress)
+    bool write(sqlite3* db, const std::string& table, IProgress& progress)
     {
         if (m_nodes.empty())
-            return writeLinks(db, table, "(rowid, nodeno)", m_links, progress, true);
+            return writeLinks(db, table, "(rowid, nodeno)", m_links, progress);
         return writeLinks(
             db, table, "(rowid, nodeno)", m_nodes.size(),
             [&](size_t i) {
                 return std::make_pair(m_first + static_cast<sqlite3_int64>(i), sqlite3_int64(m_nodes[i]));
             },
-            progress, true);
+            progress);
     }
 
 private:
@@ -430,7 +434,14 @@ bool encloses(const Cell& parent, const Cell* begin, const Cell* end)
     });
 }
 
+// Shares of the packing, by the time each part takes in a large index: the leaves put in order, their
+// nodes written, the levels above them and the nodes' links to their parents, then the rows' links.
+constexpr int leavesOrdered = 20;
+constexpr int leavesWritten = 38;
+constexpr int parentsLinked = 40;
+
 // Writes the whole tree over the cleared shadow tables and checks it on the way. Reorders the leaves.
+// progress hears 0 to 100 over the packing.
 bool writeTree(sqlite3* db, const std::string& table, Cells& leaves, int nodeSize, IProgress* progress)
 {
     const size_t capacity = static_cast<size_t>((nodeSize - nodeHeader) / cellBytes);
@@ -457,18 +468,27 @@ bool writeTree(sqlite3* db, const std::string& table, Cells& leaves, int nodeSiz
     CentreSorter sorter;
     CancelLooks looks(progress);
     CancelLooks nodeLooks(progress, nodesPerCancelCheck, true);
+    // The levels above the leaves are a fiftieth of them and report nothing of their own.
+    ProgressBand ordering(progress, 0, leavesOrdered);
+    ProgressBand writing(progress, leavesOrdered, leavesWritten);
+    CancelOnly upper(progress);
     sqlite3_int64 next = 2; // 1 is the root
     int depth = 0;
     for (; level->size() > capacity; ++depth) {
-        std::vector<size_t> ends = tile(*level, capacity, sorter, looks);
+        IProgress& ordered = depth == 0 ? static_cast<IProgress&>(ordering) : upper;
+        IProgress& written = depth == 0 ? static_cast<IProgress&>(writing) : upper;
+        std::vector<size_t> ends = tile(*level, capacity, sorter, looks, ordered);
         if (ends.empty())
             return false;
+        const double nodeCount = static_cast<double>(ends.size());
         Cells built;
         built.reserve(ends.size());
         const Cell* begin = level->data();
         for (size_t end : ends) {
             if (nodeLooks())
                 return false;
+            if (built.size() % nodesPerCancelCheck == 0)
+                written.report(static_cast<int>(static_cast<double>(built.size()) * 100.0 / nodeCount));
             const Cell* stop = level->data() + end;
             const sqlite3_int64 node = next++;
             if (!filled(begin, stop) || !linkChildren(depth, begin, stop, node)
@@ -489,8 +509,10 @@ bool writeTree(sqlite3* db, const std::string& table, Cells& leaves, int nodeSiz
     // A parent for every node below the root, one leaf entry for every row.
     if (static_cast<sqlite3_int64>(parents.size()) != next - 2 || !sortUnique(parents) || !rows.complete())
         return false;
-    return writeLinks(db, shadow(table, "_parent"), "(nodeno, parentnode)", parents, progress, false)
-        && rows.write(db, shadow(table, "_rowid"), progress);
+    ProgressBand parentLinks(progress, leavesWritten, parentsLinked);
+    ProgressBand rowLinks(progress, parentsLinked, 100);
+    return writeLinks(db, shadow(table, "_parent"), "(nodeno, parentnode)", parents, parentLinks)
+        && rows.write(db, shadow(table, "_rowid"), rowLinks);
 }
 
 // The node size the module uses for the table: the length of its root node.

@@ -25,8 +25,9 @@ class IProgress;
 // _rowid tables, in the node format SQLite reads in every version that has rtreecheck(). The tree is checked
 // as it is built (every child box inside its parent's, every node filled within its capacity, one leaf
 // entry per row, a parent for every node but the root and a node for every row), and on request read back
-// by rtreecheck(); on any refusal or failure the table is left exactly as it was and the caller inserts the
-// rows the ordinary way.
+// by rtreecheck(); on any refusal or failure the table is left exactly as it was, and the caller may insert
+// the rows the ordinary way (TriangleRTreeControl does, unless SQLite rolled the transaction back or ran out
+// of memory).
 class RTreePacker
 {
 public:
@@ -36,11 +37,13 @@ public:
     void add(std::int64_t id, const Pelko::Corvex::Rect& box);
 
     // Writes the rows kept into the R*Tree table `table` (a name without quotes) inside the caller's
-    // transaction, reporting (i + 1) * 50 / n per row i. False when the tree was not packed: there were no
-    // rows, the table holds rows already, its layout or node size is not the packer's, a box is not finite
-    // or inverted, two rows share an id, writing or a check failed, or progress said the work is
-    // cancelled. Nothing is changed then; a write that failed has its system reason noted on the
-    // connection (Connection::lastSystemError). With checkWithSqlite, rtreecheck() reads the tree back too.
+    // transaction. progress, which may be null, hears 0 to 100 over the whole packing (the boxes put in
+    // order, the nodes written, the links of nodes and rows), each part by the time it takes, and is asked
+    // whether the work is cancelled. False when the tree was not packed: there were no rows, the table
+    // holds rows already, its layout or node size is not the packer's, a box is not finite or inverted, two
+    // rows share an id, writing or a check failed, or progress said the work is cancelled. Nothing is
+    // changed then; a write that failed has its system reason noted on the connection
+    // (Connection::lastSystemError). With checkWithSqlite, rtreecheck() reads the tree back too.
     bool write(Zemko::Utility::Connection* connection, const std::string& table, IProgress* progress,
                bool checkWithSqlite);
 

@@ -145,6 +145,13 @@ std::uint32_t cornersHash(const std::array<Point3D, 4>& sorted)
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+// Notes the reason of the connection's last failure (see Connection::lastSystemError); false.
+bool failed(Connection* connection)
+{
+    (void)connection->getLastError();
+    return false;
+}
+
 // The place of a corner among the four; the four differ.
 unsigned cornerIndex(const Point3D (&corners)[4], const Point3D& corner)
 {
@@ -405,8 +412,7 @@ bool TriangleDxfAdapter::finish(IProgress* progress)
         }
         std::vector<int> ids(boxes.size());
         std::iota(ids.begin(), ids.end(), 0);
-        // Index rows too, so that the queries and the border see the faces. The index reports up to 50, half
-        // its share.
+        // Index rows too, so that the queries and the border see the faces.
         ProgressBand index(progress, 0, indexDone);
         indexed = !cancelled && !isCancelled(progress)
             && TriangleRTreeControl::insertIndex(m_connection, ids, boxes, &index);
@@ -432,8 +438,10 @@ bool TriangleDxfAdapter::finish(IProgress* progress)
     ProgressBand rest(progress, borderDone, 99);
     rest.begin();
     // As when writing a triangle list: a border failure still keeps the triangles, a cancel nothing.
-    bool created = BorderControl::createTable(m_connection);
-    bool cleared = BorderControl::removeRecords(m_connection);
+    // A step that fails is noted at once: SQLite may have rolled everything back, and the steps after it
+    // then fail for a table that went with it.
+    bool created = BorderControl::createTable(m_connection) || failed(m_connection);
+    bool cleared = BorderControl::removeRecords(m_connection) || failed(m_connection);
     bool inserted = BorderControl::insertPolygon(m_connection, border, progress);
     rest.report(50);
     if ((!inserted && isCancelled(progress)) || !writeAhead(m_connection, progress)) {

@@ -1,4 +1,5 @@
 #include "cancellooks.h"
+#include "progressband.h"
 #include "rtreepacker.h"
 
 #include <io/iprogress.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +32,14 @@ namespace {
 
 constexpr double boxMargin = 0.001;
 std::atomic<bool> sqliteCheck { false };
+
+// Shares of an insert's reports, by the time each part takes in writing the triangulation of a million
+// points: the triangles read from its arrays up to trianglesRead (a list has nothing to read), the index
+// up to indexDone, then the triangle rows. Of the index's own, its boxes take the first boxesMade, the
+// packed tree the rest.
+constexpr int trianglesRead = 2;
+constexpr int indexDone = 36;
+constexpr int boxesMade = 21;
 
 // Four decimals in the C locale, as "%.4lf" would give without a locale.
 std::string fixed4(double value)
@@ -73,6 +83,14 @@ private:
     bool m_open;
 };
 
+// Whether the index rows may still go in one by one after the packed tree was not written: not after a
+// cancel, nor once SQLite rolled the transaction back or ran out of memory, which rows one by one would
+// only meet again, far later.
+bool mayInsertOneByOne(const TransactionWatch& transaction, IProgress* progress)
+{
+    return !isCancelled(progress) && !transaction.lost() && Connection::lastSystemError() != ENOMEM;
+}
+
 Triangle3D readTriangle(sqlite3_stmt* stmt)
 {
     (void)sqlite3_column_int(stmt, 0);
@@ -107,13 +125,20 @@ bool TriangleRTreeControl::createTable(Connection* connection)
             + " (id INTEGER PRIMARY KEY,v0X double,v0Y double,v0Z double,v1X double,v1Y double,v1Z double,"
               "v2X double,v2Y double,v2Z double)",
         connection);
+    // Each failure is noted at once: the next statement would put its own error in its place.
+    if (!triangles)
+        dropError(connection);
     bool index = BaseTableControl::createRTree(indexTable, connection);
+    if (!index)
+        dropError(connection);
     return triangles && index;
 }
 
 bool TriangleRTreeControl::removeRecords(Connection* connection)
 {
     bool triangles = BaseTableControl::baseRemoveRecord(triangleTable, "", connection);
+    if (!triangles)
+        dropError(connection);
     // Deleting rows one by one makes the R*Tree module rebalance after each, which takes as long as filling
     // it did; a table made afresh is just as empty.
     bool index = false;
@@ -125,6 +150,8 @@ bool TriangleRTreeControl::removeRecords(Connection* connection)
     if (!index)
         dropError(connection);
     bool created = index && BaseTableControl::createRTree(indexTable, connection);
+    if (index && !created)
+        dropError(connection);
     return triangles && created;
 }
 
@@ -186,16 +213,38 @@ bool stepRow(sqlite3_stmt* stmt)
     return true;
 }
 
-// One index row per call of row(i), which gives its id and box; reports climb to 50.
+// Reports (i + 1) * 100 / n for the rows of a list of n as they are done, each percent once.
+class RowReports
+{
+public:
+    RowReports(IProgress& progress, size_t count)
+        : m_progress(progress)
+        , m_count(static_cast<double>(count))
+    {
+    }
+    void done(size_t row)
+    {
+        const int percent = static_cast<int>(static_cast<double>(row + 1) * 100.0 / m_count);
+        if (percent != m_last)
+            m_progress.report(m_last = percent);
+    }
+
+private:
+    IProgress& m_progress;
+    double m_count;
+    int m_last = -1;
+};
+
+// One index row per call of row(i), which gives its id and box; progress hears 0 to 100.
 template<class Row>
-bool writeIndexRows(Connection* connection, sqlite3_stmt* stmt, size_t count, Row row, IProgress* progress)
+bool writeIndexRows(Connection* connection, sqlite3_stmt* stmt, size_t count, Row row, IProgress& progress)
 {
     if (!stmt) {
         dropError(connection);
         return false;
     }
-    const double n = static_cast<double>(count);
-    CancelLooks looks(progress, CancelLooks::rowBatch, true);
+    RowReports reports(progress, count);
+    CancelLooks looks(&progress, CancelLooks::rowBatch, true);
     for (size_t i = 0; i < count; ++i) {
         if (looks()) {
             sqlite3_finalize(stmt);
@@ -204,8 +253,7 @@ bool writeIndexRows(Connection* connection, sqlite3_stmt* stmt, size_t count, Ro
         std::pair<int, Rect> index = row(i);
         bindIndex(stmt, index.first, index.second);
         bool ok = stepRow(stmt);
-        if (progress)
-            progress->report(static_cast<int>((i + 1) * 50.0 / n));
+        reports.done(i);
         if (!ok) {
             dropError(connection);
             return false;
@@ -235,6 +283,7 @@ class TriangulationRows
 {
 public:
     // cancelled() tells whether progress cancelled the work on the way; the rows are then incomplete.
+    // progress hears 0 to 100 as the triangles are read.
     TriangulationRows(const Pelko::Corvex::Delaunay::DelaunayTriangulation& triangulation,
                       IProgress* progress)
     {
@@ -255,6 +304,9 @@ public:
                 m_cancelled = true;
                 return;
             }
+            if (progress && t % CancelLooks::batch == 0)
+                progress->report(
+                    static_cast<int>(static_cast<double>(t) * 100.0 / static_cast<double>(count)));
             if (t + ahead < count)
                 for (unsigned v : triangulation.triangles[t + ahead])
                     __builtin_prefetch(&renumbered[v]);
@@ -271,6 +323,8 @@ public:
             }
             m_corners.push_back(corners);
         }
+        if (progress)
+            progress->report(100);
     }
     size_t size() const { return m_corners.size(); }
     Triangle3D operator[](size_t i) const
@@ -286,31 +340,45 @@ private:
     bool m_cancelled = false;
 };
 
-template<class Rows>
-bool indexRows(Connection* connection, const std::vector<int>* ids, const Rows& rows, IProgress* progress)
+// The index rows, row i with id id(i) and box box(i): one packed tree where the table takes it, else row by
+// row. progress hears 0 to 100, the boxes made first.
+template<class Id, class Box>
+bool indexRows(Connection* connection, size_t count, Id id, Box box, IProgress* progress)
 {
-    auto id = [&](size_t i) { return ids ? (*ids)[i] : static_cast<int>(i); };
-    RTreePacker packer(rows.size());
+    ProgressBand boxes(progress, 0, boxesMade);
+    RTreePacker packer(count);
     CancelLooks looks(progress);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (looks())
             return false;
-        packer.add(id(i), TriangleRTreeControl::grownRect(rows[i]));
+        if (i % CancelLooks::batch == 0)
+            boxes.report(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
+        packer.add(id(i), box(i));
     }
+    boxes.end();
+    ProgressBand packing(progress, boxesMade, 100);
     const TransactionWatch transaction(connection);
-    if (packer.write(connection, indexName(), progress, sqliteCheck))
+    if (packer.write(connection, indexName(), &packing, sqliteCheck))
         return true;
-    if (isCancelled(progress) || transaction.lost())
+    if (!mayInsertOneByOne(transaction, progress))
         return false;
     return writeIndexRows(
         connection,
         BaseTableControl::getSqliteStmtByExecQuery(
             connection,
             std::string("insert into ") + TriangleRTreeControl::indexTable + " values(?,?,?,?,?);"),
-        rows.size(),
-        [&](size_t i) { return std::make_pair(id(i), TriangleRTreeControl::grownRect(rows[i])); }, progress);
+        count, [&](size_t i) { return std::make_pair(id(i), box(i)); }, packing);
 }
 
+template<class Rows>
+bool indexRows(Connection* connection, const std::vector<int>* ids, const Rows& rows, IProgress* progress)
+{
+    return indexRows(
+        connection, rows.size(), [&](size_t i) { return ids ? (*ids)[i] : static_cast<int>(i); },
+        [&](size_t i) { return TriangleRTreeControl::grownRect(rows[i]); }, progress);
+}
+
+// The triangle rows; progress, which may be null, hears 0 to 100.
 template<class Rows>
 bool triangleRows(Connection* connection, sqlite3_stmt* stmt, const std::vector<int>* ids, const Rows& rows,
                   IProgress* progress)
@@ -319,7 +387,8 @@ bool triangleRows(Connection* connection, sqlite3_stmt* stmt, const std::vector<
         dropError(connection);
         return false;
     }
-    const double n = static_cast<double>(rows.size());
+    ProgressBand band(progress, 0, 100);
+    RowReports reports(band, rows.size());
     CancelLooks looks(progress, CancelLooks::rowBatch, true);
     for (size_t i = 0; i < rows.size(); ++i) {
         if (looks()) {
@@ -328,8 +397,7 @@ bool triangleRows(Connection* connection, sqlite3_stmt* stmt, const std::vector<
         }
         bindTriangle(stmt, ids ? (*ids)[i] : static_cast<int>(i), rows[i]);
         bool ok = stepRow(stmt);
-        if (progress)
-            progress->report(static_cast<int>((i + 1) * 50.0 / n + 50));
+        reports.done(i);
         if (!ok) {
             dropError(connection);
             return false;
@@ -345,21 +413,9 @@ bool TriangleRTreeControl::insertIndex(Connection* connection, const std::vector
 {
     if (ids.size() != boxes.size())
         return false;
-    RTreePacker packer(boxes.size());
-    CancelLooks looks(progress);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (looks())
-            return false;
-        packer.add(ids[i], boxes[i]);
-    }
-    const TransactionWatch transaction(connection);
-    if (packer.write(connection, indexName(), progress, sqliteCheck))
-        return true;
-    if (isCancelled(progress) || transaction.lost())
-        return false;
-    return writeIndexRows(
-        connection, stmtForInsertIndex(connection), boxes.size(),
-        [&](size_t i) { return std::make_pair(ids[i], boxes[i]); }, progress);
+    return indexRows(
+        connection, boxes.size(), [&](size_t i) { return ids[i]; }, [&](size_t i) { return boxes[i]; },
+        progress);
 }
 
 bool TriangleRTreeControl::insertIndex(Connection* connection, const std::vector<int>* ids,
@@ -401,11 +457,13 @@ bool TriangleRTreeControl::insert(Connection* connection, const std::vector<Tria
     if (!progress)
         progress = NullProgress::instance();
     const TransactionWatch transaction(connection);
-    bool index = insertIndex(connection, nullptr, triangles, progress);
+    ProgressBand index(progress, 0, indexDone);
+    bool indexed = insertIndex(connection, nullptr, triangles, &index);
     if (isCancelled(progress) || transaction.lost())
         return false;
-    bool rows = insertTriangle(connection, nullptr, triangles, progress);
-    return index && rows;
+    ProgressBand rows(progress, indexDone, 100);
+    bool written = insertTriangle(connection, nullptr, triangles, &rows);
+    return indexed && written;
 }
 
 bool TriangleRTreeControl::insert(Connection* connection,
@@ -414,15 +472,18 @@ bool TriangleRTreeControl::insert(Connection* connection,
 {
     if (!progress)
         progress = NullProgress::instance();
-    const TriangulationRows rows(triangulation, progress);
+    ProgressBand read(progress, 0, trianglesRead);
+    const TriangulationRows rows(triangulation, &read);
     if (rows.cancelled())
         return false;
     const TransactionWatch transaction(connection);
-    bool index = indexRows(connection, nullptr, rows, progress);
+    ProgressBand index(progress, trianglesRead, indexDone);
+    bool indexed = indexRows(connection, nullptr, rows, &index);
     if (isCancelled(progress) || transaction.lost())
         return false;
-    bool written = triangleRows(connection, stmtForInsertTriangle(connection), nullptr, rows, progress);
-    return index && written;
+    ProgressBand written(progress, indexDone, 100);
+    bool inserted = triangleRows(connection, stmtForInsertTriangle(connection), nullptr, rows, &written);
+    return indexed && inserted;
 }
 
 bool TriangleRTreeControl::insertTriangle(Connection* connection, int id, const Triangle3D& triangle)

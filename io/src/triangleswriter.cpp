@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -277,8 +278,10 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
         return false;
     ProgressBand rest(progress, borderDone, 99);
     rest.begin();
-    bool created = BorderControl::createTable(connection);
-    bool cleared = BorderControl::removeRecords(connection);
+    // A step that fails is noted at once: SQLite may have rolled everything back, and the steps after it
+    // then fail for a table that went with it.
+    bool created = BorderControl::createTable(connection) || session.fail();
+    bool cleared = BorderControl::removeRecords(connection) || session.fail();
     bool inserted = BorderControl::insertPolygon(connection, outline, progress);
     // A border that failed still keeps the triangles; one cancelled keeps nothing.
     if (!inserted && isCancelled(progress))
@@ -372,6 +375,12 @@ bool TrianglesWriter::write(const Pelko::Corvex::Delaunay& delaunay, const std::
 
 namespace {
 
+// Whether the write on this thread failed first for SQLite running out of memory.
+bool sqliteRanOutOfMemory()
+{
+    return Connection::lastSystemError() == ENOMEM;
+}
+
 DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IProgress* progress)
 {
     DxfConversion result;
@@ -379,7 +388,7 @@ DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IPro
         return result;
     TriangleDxfAdapter adapter(databasePath);
     if (!adapter.isWritable()) {
-        result.outcome = DxfConversion::WriteFailed;
+        result.outcome = sqliteRanOutOfMemory() ? DxfConversion::OutOfMemory : DxfConversion::WriteFailed;
         return result;
     }
     LinesRead lines(dxf, progress);
@@ -409,9 +418,9 @@ DxfConversion convertInto(MemoryFile& dxf, const std::string& databasePath, IPro
     rest.begin();
     const BorderCoverage& coverage = adapter.borderCoverage();
     if (!adapter.finish(&rest))
-        result.outcome = isCancelled(progress) ? DxfConversion::Cancelled
-            : coverage.outOfMemory             ? DxfConversion::OutOfMemory
-                                               : DxfConversion::WriteFailed;
+        result.outcome = isCancelled(progress)               ? DxfConversion::Cancelled
+            : coverage.outOfMemory || sqliteRanOutOfMemory() ? DxfConversion::OutOfMemory
+                                                             : DxfConversion::WriteFailed;
     result.parts = coverage.parts;
     result.borderShare = coverage.enclosedShare;
     result.overlapping = coverage.overlapping;
@@ -594,12 +603,14 @@ bool TrianglesWriter::fitsDatabasePath(const std::string& path, std::size_t* lon
     return absolute <= limit;
 }
 
-bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, bool* inUse)
+bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, bool* inUse, bool* outOfMemory)
 {
     if (hotJournal)
         *hotJournal = false;
     if (inUse)
         *inUse = false;
+    if (outOfMemory)
+        *outOfMemory = false;
     static const char header[] = "SQLite format 3";
     // The header and the locks through one descriptor, kept while the look lasts: closing one of the file
     // drops every record lock this process holds on it.
@@ -648,7 +659,9 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
 
     sqlite3* db = nullptr;
     bool tin = false;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    const int opened = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int error = opened;
+    if (opened == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         // A program writing the TIN just then holds its lock for moments.
         sqlite3_busy_timeout(db, 2000);
@@ -659,17 +672,20 @@ bool TrianglesWriter::isTinDatabase(const std::string& path, bool* hotJournal, b
             == SQLITE_OK) {
             const std::string triangles = tableName(TriangleRTreeControl::triangleTable);
             const std::string index = tableName(TriangleRTreeControl::indexTable);
-            sqlite3_bind_text(stmt, 1, triangles.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, index.c_str(), -1, SQLITE_TRANSIENT);
-            tin = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 2;
+            // A name not bound (memory ran out) would look for no table at all.
+            tin = sqlite3_bind_text(stmt, 1, triangles.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_bind_text(stmt, 2, index.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK
+                && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 2;
         }
-        const int error = sqlite3_extended_errcode(db);
+        error = sqlite3_extended_errcode(db);
         if (hotJournal)
             *hotJournal = error == SQLITE_READONLY_ROLLBACK;
         if (inUse)
             *inUse = !tin && (error & 0xff) == SQLITE_BUSY;
         sqlite3_finalize(stmt);
     }
+    if (outOfMemory)
+        *outOfMemory = !tin && ((error & 0xff) == SQLITE_NOMEM || error == SQLITE_IOERR_NOMEM);
     // SQLite may hand out a handle even when the open failed; it still has to be closed.
     sqlite3_close(db);
     return tin;

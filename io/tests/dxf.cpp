@@ -864,3 +864,36 @@ TEST(TrianglesWriter, DiskFillingWhileADrawingIsWrittenIsTold)
     EXPECT_EQ(rows(connection.get(), "select count(*) from triangle "), (Rows { { 0 } }));
     EXPECT_EQ(rows(connection.get(), "select count(*) from triangleRTree "), (Rows { { 0 } }));
 }
+
+TEST(TrianglesWriter, SqliteRunningOutOfMemoryWhileADrawingIsWrittenIsTold)
+{
+    // Three batches of rows go in while the drawing is read.
+    std::string entities;
+    for (int i = 0; i < 12000; ++i) {
+        const double x = i % 200 + 0.25, y = i / 200 + 0.5;
+        entities += face(x, y, x + 1, y, x, y + 1);
+    }
+    const std::string text = drawing(entities);
+    TempFolder temp;
+    const std::string database = temp.file("kept.qvr");
+    ASSERT_EQ(convertWith(drawing(face(0, 0, 1, 0, 0, 1)), database).outcome, DxfConversion::Converted);
+    const Tables before = tables(database);
+
+    // SQLite's memory runs out as the rows go in while the drawing is read, as the index goes in after it,
+    // before the border's rows and before the commit: the conversion says memory ran out, where it told a
+    // write that failed for no reason, and the TIN there stays as it was.
+    for (const int from : { 30, 61, 98, 99 }) {
+        SCOPED_TRACE(from);
+        StarvedSqlite sqlite;
+        StarvingFrom progress(sqlite, from);
+        const DxfConversion result = convertWith(text, database, &progress);
+        sqlite.feed();
+        EXPECT_EQ(result.outcome, DxfConversion::OutOfMemory);
+        EXPECT_EQ(Zemko::Utility::Connection::lastSystemError(), ENOMEM);
+        EXPECT_GE(progress.highest, from);
+        EXPECT_LT(progress.highest, 100);
+        EXPECT_TRUE(tables(database) == before);
+    }
+    EXPECT_EQ(convertWith(text, database).outcome, DxfConversion::Converted);
+    EXPECT_EQ(tables(database).triangles.size(), 12000u);
+}

@@ -300,31 +300,43 @@ TEST(PackedIndex, CancelAskedWhileTheBoxesArePacked)
     }
     TempFolder temp;
     int run = 0;
-    // Packs into a new database; the number of index rows left.
-    auto pack = [&](Canceller& progress, bool* packed) {
+    struct Packed
+    {
+        bool packed;
+        // Index rows left.
+        size_t rows;
+        int askedBeforeRows;
+        std::vector<int> reports;
+        std::vector<int> reportsBeforeRows;
+    };
+    // Packs into a new database, cancelled once asked more than `after` times.
+    auto pack = [&](int after) {
         ConnectionPtr connection = open(temp.file(("boxes" + std::to_string(run++) + ".qvr").c_str()), true);
         EXPECT_TRUE(TriangleRTreeControl::createTable(connection.get()));
-        *packed = TriangleRTreeControl::insertIndex(connection.get(), ids, boxes, &progress);
-        return static_cast<size_t>(count(connection.get(), "triangleRTree_rowid"));
+        RowsWatch progress(connection.get(), after);
+        const bool packed = TriangleRTreeControl::insertIndex(connection.get(), ids, boxes, &progress);
+        return Packed { packed, static_cast<size_t>(count(connection.get(), "triangleRTree_rowid")),
+                        progress.askedBeforeRows, progress.reports, progress.reportsBeforeRows };
     };
-    Canceller looks(1 << 30);
-    bool packed = false;
-    EXPECT_EQ(pack(looks, &packed), n);
-    EXPECT_TRUE(packed);
-    EXPECT_EQ(looks.reports.back(), 50);
+    const Packed looks = pack(1 << 30);
+    EXPECT_EQ(looks.rows, n);
+    EXPECT_TRUE(looks.packed);
+    EXPECT_EQ(looks.reports.back(), 100);
     // Counted for these boxes: 3 taking them in; 3 clearing the spare array, 2 MiB of its 24-byte cells at a
     // time; 24 in the sorts' passes, each cell counted and moved three times along x and again along y on
     // every level tiled (n boxes, then 3875 and 76 nodes); 16 for the 3953 nodes below the root, 3 for
     // their links to their parents and 1 before the first row's link.
-    EXPECT_EQ(looks.askedBeforeReports, 50);
-    // A cancel at any of those looks is heard there (the fourth is the spare array's first): nothing is
-    // reported or kept.
-    for (int after : { 0, 3, looks.askedBeforeReports / 3, looks.askedBeforeReports - 1 }) {
+    EXPECT_EQ(looks.askedBeforeRows, 50);
+    // A cancel at any of those looks is heard there (the fourth is the spare array's first): no row is
+    // linked, or kept, and nothing is reported past where the work stopped.
+    for (int after : { 0, 3, looks.askedBeforeRows / 3, looks.askedBeforeRows - 1 }) {
         SCOPED_TRACE(after);
-        Canceller cancel(after);
-        EXPECT_EQ(pack(cancel, &packed), 0u);
-        EXPECT_FALSE(packed);
-        EXPECT_TRUE(cancel.reports.empty());
+        const Packed cancelled = pack(after);
+        EXPECT_EQ(cancelled.rows, 0u);
+        EXPECT_FALSE(cancelled.packed);
+        EXPECT_EQ(cancelled.reports, cancelled.reportsBeforeRows);
+        EXPECT_TRUE(std::includes(looks.reportsBeforeRows.begin(), looks.reportsBeforeRows.end(),
+                                  cancelled.reports.begin(), cancelled.reports.end()));
     }
 }
 
@@ -348,9 +360,13 @@ TEST(PackedIndex, FallsBackToPlainInserts)
             std::vector<int> reports;
         } recorder;
         ASSERT_TRUE(TriangleRTreeControl::insert(c, random, &recorder));
-        ASSERT_EQ(recorder.reports.size(), 2 * random.size());
-        EXPECT_EQ(recorder.reports[random.size() - 1], 50);
-        EXPECT_TRUE(std::is_sorted(recorder.reports.begin(), recorder.reports.end()));
+        // Every percent from the boxes taken in on, as the rows go in one by one, and then the triangles.
+        ASSERT_FALSE(recorder.reports.empty());
+        EXPECT_EQ(recorder.reports.back(), 100);
+        EXPECT_EQ(recorder.reports.size(), static_cast<size_t>(101 - recorder.reports.front()));
+        EXPECT_EQ(std::adjacent_find(recorder.reports.begin(), recorder.reports.end(),
+                                     [](int a, int b) { return b != a + 1; }),
+                  recorder.reports.end());
         ASSERT_TRUE(BorderControl::createTable(c));
         ASSERT_TRUE(BorderControl::insertPolygon(c, BorderExtractor::extract(c)));
         ASSERT_TRUE(c->commit());

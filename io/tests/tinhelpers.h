@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -127,6 +128,90 @@ struct Canceller : Pelko::IO::IProgress
     // The number of reports when the cancel was first seen; -1 before.
     mutable int reportsBeforeCancel = -1;
     std::vector<int> reports;
+};
+
+// A Canceller that also counts, of the asks and the reports of work on the connection, those made before the
+// first index row or triangle row was written there: while the rows were prepared, their boxes sorted and
+// the packed tree's nodes written.
+struct RowsWatch : Canceller
+{
+    explicit RowsWatch(Zemko::Utility::Connection* connection, int after = 1 << 30)
+        : Canceller(after)
+        , db(connection->handle())
+    {
+    }
+    void report(int percent) override
+    {
+        Canceller::report(percent);
+        if (!rowsWritten())
+            reportsBeforeRows.push_back(percent);
+    }
+    bool isCancelled() const override
+    {
+        if (!rowsWritten())
+            ++askedBeforeRows;
+        return Canceller::isCancelled();
+    }
+    // Rows once written stay so for the count; a table that cannot be read counts as written.
+    bool rowsWritten() const
+    {
+        if (written)
+            return true;
+        sqlite3_stmt* stmt = nullptr;
+        written
+            = sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM \"triangleRTree_rowid\") + (SELECT count(*) "
+                                 "FROM triangle)",
+                                 -1, &stmt, nullptr)
+                != SQLITE_OK
+            || sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) > 0;
+        sqlite3_finalize(stmt);
+        return written;
+    }
+    sqlite3* db;
+    mutable bool written = false;
+    mutable int askedBeforeRows = 0;
+    std::vector<int> reportsBeforeRows;
+};
+
+// While it lives, SQLite's own memory can be made to run out: from starve() on, every allocation SQLite asks
+// for fails (its hard heap limit is one byte), as when the process has no memory left, until feed() or the
+// end of the object puts the limit it found back.
+class StarvedSqlite
+{
+public:
+    StarvedSqlite()
+        : m_limit(sqlite3_hard_heap_limit64(-1))
+    {
+    }
+    ~StarvedSqlite() { feed(); }
+    StarvedSqlite(const StarvedSqlite&) = delete;
+    StarvedSqlite& operator=(const StarvedSqlite&) = delete;
+
+    void starve() { sqlite3_hard_heap_limit64(1); }
+    void feed() { sqlite3_hard_heap_limit64(m_limit); }
+
+private:
+    sqlite3_int64 m_limit;
+};
+
+// Starves SQLite once the work reports `from` percent or more, and keeps the highest report.
+struct StarvingFrom : Pelko::IO::IProgress
+{
+    StarvingFrom(StarvedSqlite& sqlite, int from)
+        : sqlite(sqlite)
+        , from(from)
+    {
+    }
+    void report(int percent) override
+    {
+        highest = std::max(highest, percent);
+        if (percent >= from)
+            sqlite.starve();
+    }
+    StarvedSqlite& sqlite;
+    int from;
+    int highest = -1;
 };
 
 // While it lives, SQLite's writes into the files of a folder (the database, its journal) fail as on a full

@@ -320,12 +320,13 @@ TEST(TrianglesWriter, FailedWriteRollsBackAndCloses)
     }
     Recorder recorder;
     EXPECT_FALSE(TrianglesWriter::write(square(), path, &recorder));
-    // The index's two reports and the first row's, each above the last, the border's share mixed in as
-    // far as its thread got; none of the border's rows or the commit.
-    ASSERT_EQ(recorder.reports.size(), 3u);
+    // The index's three reports (its boxes taken in, its two rows linked) and the first row's, each above
+    // the last, the border's share mixed in as far as its thread got; none of the border's rows or the
+    // commit.
+    ASSERT_EQ(recorder.reports.size(), 4u);
     EXPECT_EQ(std::adjacent_find(recorder.reports.begin(), recorder.reports.end(), std::greater_equal<int>()),
               recorder.reports.end());
-    EXPECT_GE(recorder.reports.front(), 15);
+    EXPECT_GE(recorder.reports.front(), 4);
     EXPECT_LT(recorder.reports.back(), 95);
 
     // Nothing is left locked and nothing of the failed write is kept.
@@ -392,6 +393,79 @@ TEST(TrianglesWriter, TriangulationWrittenFromItsArraysAsFromItsList)
     EXPECT_TRUE(TrianglesWriter::write(delaunay, temp.file("checked.qvr"), nullptr));
     TriangleRTreeControl::setSqliteIndexCheck(false);
     EXPECT_EQ(everything(temp.file("checked.qvr")), written);
+}
+
+TEST(TriangleRTreeControl, ReportsComeWhileTheRowsArePrepared)
+{
+    // The rows of a triangulation of a million points took a tenth of its write to be read from its arrays,
+    // boxed, sorted and their tree's nodes written before the first report: the bar stood still. The
+    // reports come along that work now, from the triangulation and from its list alike.
+    const Pelko::Corvex::Delaunay& delaunay = largeTriangulation();
+    const std::vector<Triangle3D> list = delaunay.getAllTriangles();
+    TempFolder temp;
+    for (const bool fromList : { false, true }) {
+        SCOPED_TRACE(fromList ? "list" : "triangulation");
+        ConnectionPtr connection = open(temp.file(fromList ? "list.qvr" : "arrays.qvr"), true);
+        ASSERT_TRUE(connection->beginTransactionWithExclusive());
+        ASSERT_TRUE(TriangleRTreeControl::createTable(connection.get()));
+        RowsWatch watch(connection.get());
+        ASSERT_TRUE(fromList ? TriangleRTreeControl::insert(connection.get(), list, &watch)
+                             : TriangleRTreeControl::insert(connection.get(),
+                                                            *delaunay.getDelaunayTriangulation(), &watch));
+        ASSERT_TRUE(connection->commit());
+        const std::vector<int>& reports = watch.reports;
+        EXPECT_EQ(std::adjacent_find(reports.begin(), reports.end(), std::greater_equal<int>()),
+                  reports.end());
+        EXPECT_EQ(reports.back(), 100);
+        // Old writes reported nothing before their first row.
+        ASSERT_GE(watch.reportsBeforeRows.size(), 4u);
+        EXPECT_GT(watch.reportsBeforeRows.back(), 10);
+    }
+}
+
+TEST(TrianglesWriter, SqliteRunningOutOfMemoryIsTold)
+{
+    // SQLite's memory runs out while the index, the rows, the border's rows or the commit are written, from
+    // the triangulation and from its list: the write fails for that reason, where SQLite's own failure was
+    // never noted and the failures after it (a table its rollback took away) told none, and the TIN there
+    // stays as it was.
+    const Pelko::Corvex::Delaunay& delaunay = largeTriangulation();
+    const std::vector<Triangle3D> list = delaunay.getAllTriangles();
+    TempFolder temp;
+    const std::string path = temp.file("kept.qvr");
+    ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
+    const auto before = everything(path);
+    for (const bool fromList : { false, true }) {
+        // The index, the rows, the border's rows (its band ends at 95), the commit.
+        for (const int from : { 1, 40, 95, 98 }) {
+            SCOPED_TRACE(std::string(fromList ? "list " : "triangulation ") + std::to_string(from));
+            StarvedSqlite sqlite;
+            StarvingFrom progress(sqlite, from);
+            const bool written = fromList ? TrianglesWriter::write(list, path, &progress)
+                                          : TrianglesWriter::write(delaunay, path, &progress);
+            sqlite.feed();
+            EXPECT_FALSE(written);
+            EXPECT_GE(progress.highest, from);
+            EXPECT_LT(progress.highest, 100);
+            EXPECT_EQ(Connection::lastSystemError(), ENOMEM);
+            EXPECT_EQ(everything(path), before);
+        }
+    }
+    // A look at the TIN that runs out of memory says so, where it once took the TIN for no TIN database.
+    {
+        StarvedSqlite sqlite;
+        sqlite.starve();
+        bool outOfMemory = false;
+        EXPECT_FALSE(TrianglesWriter::isTinDatabase(path, nullptr, nullptr, &outOfMemory));
+        sqlite.feed();
+        EXPECT_TRUE(outOfMemory);
+        EXPECT_TRUE(TrianglesWriter::isTinDatabase(path, nullptr, nullptr, &outOfMemory));
+        EXPECT_FALSE(outOfMemory);
+    }
+    // With memory back, the write goes through over what the failed ones left, as into a new file.
+    ASSERT_TRUE(TrianglesWriter::write(delaunay, path, nullptr));
+    ASSERT_TRUE(TrianglesWriter::write(delaunay, temp.file("fresh.qvr"), nullptr));
+    EXPECT_EQ(everything(path), everything(temp.file("fresh.qvr")));
 }
 
 TEST(TrianglesWriter, CancelStopsTheWriteAndKeepsNothing)
@@ -586,7 +660,15 @@ TEST(TrianglesWriter, CancelAskedInEveryPhase)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the journal stood without a lock";
     // Before the first row: the renumbering, the boxes, the sort's count and three moves along x and the
     // same along y.
-    EXPECT_GE(static_cast<size_t>(looks.askedBeforeReports), 10 * (n / batch));
+    {
+        ConnectionPtr connection = open(temp.file("rows.qvr"), true);
+        ASSERT_TRUE(connection->beginTransactionWithExclusive());
+        ASSERT_TRUE(TriangleRTreeControl::createTable(connection.get()));
+        RowsWatch beforeRows(connection.get());
+        ASSERT_TRUE(TriangleRTreeControl::insert(connection.get(), *delaunay.getDelaunayTriangulation(),
+                                                 &beforeRows));
+        EXPECT_GE(static_cast<size_t>(beforeRows.askedBeforeRows), 10 * (n / batch));
+    }
     // After the last: the border's two passes over the triangles, and the file written out.
     EXPECT_GE(static_cast<size_t>(looks.askedAfterReports),
               2 * (n / batch) + std::filesystem::file_size(path) / (1 << 20));

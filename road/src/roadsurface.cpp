@@ -132,13 +132,16 @@ bool RoadSurface::load()
     return true;
 }
 
-bool RoadSurface::save(SaveError* error, int* systemError) const
+bool RoadSurface::save(SaveError* error, int* systemError, std::vector<std::string>* leftovers) const
 {
-    return saveAs(d->path, error, systemError);
+    return saveAs(d->path, error, systemError, leftovers);
 }
 
-bool RoadSurface::saveAs(const std::string& path, SaveError* error, int* systemError) const
+bool RoadSurface::saveAs(const std::string& path, SaveError* error, int* systemError,
+                         std::vector<std::string>* leftovers) const
 {
+    if (leftovers)
+        leftovers->clear();
     RoadFile file(path);
     file.openForSave(d->takeSnapshot());
     if (!file.hasDocument()) {
@@ -169,6 +172,8 @@ bool RoadSurface::saveAs(const std::string& path, SaveError* error, int* systemE
         *error = file.getSaveError();
     if (systemError)
         *systemError = file.getSystemError();
+    if (leftovers)
+        *leftovers = file.getKeptLeftovers();
     // Kept also when only the folder sync failed: the file holds what was written.
     d->keepSnapshot(file);
     return saved;

@@ -22,6 +22,8 @@ struct RoadFile::Data
     bool unchanged = false;
     SaveError error = SaveError::None;
     int systemError = 0;
+    // What the last write kept of what killed saves may have left beside the file.
+    std::vector<std::string> leftovers;
     // Whether open with create writes a new file at once.
     bool writeNewAtOnce = true;
 };
@@ -85,10 +87,12 @@ bool holdsBytes(const std::string& path, const std::string& bytes)
     return same;
 }
 
-SaveError writeFile(const std::string& path, const char* data, size_t size, int& systemError)
+SaveError writeFile(const std::string& path, const char* data, size_t size, int& systemError,
+                    std::vector<std::string>& leftovers)
 {
     AtomicFile file(path);
     SaveError error = file.open();
+    leftovers = file.keptLeftovers();
     if (error == SaveError::None)
         error = file.write(data, size) ? file.commit() : SaveError::WriteFailed;
     systemError = file.systemError();
@@ -195,13 +199,13 @@ void dropTextOutsideRoot(tinyxml2::XMLDocument& document)
 
 // Writes the document and, when given, keeps the bytes written.
 SaveError writeDocument(const tinyxml2::XMLDocument& document, const std::string& path, int& systemError,
-                        std::string* bytes = nullptr)
+                        std::vector<std::string>& leftovers, std::string* bytes = nullptr)
 {
     ExactTextPrinter printer;
     document.Print(&printer);
     const int size = printer.CStrSize();
     const size_t length = size > 0 ? static_cast<size_t>(size - 1) : 0;
-    const SaveError error = writeFile(path, printer.CStr(), length, systemError);
+    const SaveError error = writeFile(path, printer.CStr(), length, systemError, leftovers);
     if (bytes && isWritten(error))
         bytes->assign(printer.CStr(), length);
     return error;
@@ -272,7 +276,7 @@ void RoadFile::open(bool create, std::unique_ptr<Snapshot> previous)
     // The final save syncs the folder again, so an unsynced folder does not stop it here.
     struct stat info;
     if (d->writeNewAtOnce && ::stat(d->path.c_str(), &info) != 0) {
-        const SaveError error = writeDocument(*document, d->path, d->systemError);
+        const SaveError error = writeDocument(*document, d->path, d->systemError, d->leftovers);
         if (!isWritten(error)) {
             d->error = error;
             return;
@@ -297,7 +301,7 @@ bool RoadFile::save()
         return false;
     }
     NodeImpl::settleTree(d->document->RootElement());
-    d->error = writeDocument(*d->document, d->path, d->systemError, &d->bytes);
+    d->error = writeDocument(*d->document, d->path, d->systemError, d->leftovers, &d->bytes);
     d->unchanged = isWritten(d->error);
     return isSaved(d->error);
 }
@@ -310,6 +314,11 @@ SaveError RoadFile::getSaveError() const
 int RoadFile::getSystemError() const
 {
     return d->systemError;
+}
+
+const std::vector<std::string>& RoadFile::getKeptLeftovers() const
+{
+    return d->leftovers;
 }
 
 std::unique_ptr<RoadFile::Snapshot> RoadFile::takeSnapshot()

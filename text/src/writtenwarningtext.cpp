@@ -52,6 +52,34 @@ QString pathAndLinkTarget(const QString& path, const QString& file)
         .arg(QDir::toNativeSeparators(path), cleanedPath(file));
 }
 
+QString keptLeftoversText(const QString& path, const QStringList& leftovers, bool tinRun)
+{
+    if (leftovers.isEmpty())
+        return QString();
+    const char* context = "WrittenWarningText";
+    // A few names are enough to find the rest.
+    constexpr int named = 4;
+    QStringList shown;
+    for (const QString& file : leftovers.mid(0, named))
+        shown << cleanedPath(file);
+    QString list = shown.join(QStringLiteral(", "));
+    if (leftovers.size() > named)
+        list = QCoreApplication::translate(context, "%1 and %n more", nullptr, leftovers.size() - named)
+                   .arg(list);
+    const char* text = tinRun
+        ? QT_TRANSLATE_NOOP("WrittenWarningText",
+                            "Beside %1 lie files that runs stopped before their end may have left: %2. No "
+                            "run is writing them, but this run did not remove them, as their names, cut "
+                            "short, may be those of another file's runs, or they are another user's. "
+                            "Remove them if no one needs them.")
+        : QT_TRANSLATE_NOOP("WrittenWarningText",
+                            "Beside %1 lie files that saves stopped before their end may have left: %2. No "
+                            "save is writing them, but this save did not remove them, as their names, cut "
+                            "short, may be those of another file's saves, or they are another user's. "
+                            "Remove them if no one needs them.");
+    return QCoreApplication::translate(context, text).arg(pathAndLinkTarget(path, writtenFile(path)), list);
+}
+
 QString writtenWarningText(Pelko::Road::SaveError outcome, int systemError, const QString& path)
 {
     const char* context = "WrittenWarningText";

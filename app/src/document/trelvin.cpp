@@ -72,12 +72,14 @@ bool Trelvin::isSlopeLibraryAvailable() const
 bool Trelvin::createRoad(const QString& path)
 {
     m_fileError = SaveError::None;
+    m_newLeftovers.clear();
     if (path.isEmpty())
         return false;
     SaveError error = SaveError::None;
     int systemError = 0;
-    const bool saved = Pelko::Road::RoadSurface(localPath(path)).save(&error, &systemError);
-    if (!recordWrite(saved, error, systemError, path))
+    std::vector<std::string> leftovers;
+    const bool saved = Pelko::Road::RoadSurface(localPath(path)).save(&error, &systemError, &leftovers);
+    if (!recordWrite(saved, error, systemError, path, leftovers))
         return false;
     // A new empty file in place of the open road's would leave the old road showing over it.
     if (absolutePath(path) == m_path)
@@ -124,6 +126,7 @@ bool Trelvin::save()
     m_writeRefusals.clear();
     m_savedCategories = {};
     m_fileError = SaveError::None;
+    m_newLeftovers.clear();
     if (!m_road)
         return true;
     // Both tables describe the one alignment: whichever wrote last would silently replace the other.
@@ -171,8 +174,9 @@ bool Trelvin::writeRoad()
         return false;
     SaveError error = SaveError::None;
     int systemError = 0;
-    const bool saved = m_road->save(&error, &systemError);
-    if (!recordWrite(saved, error, systemError, m_path))
+    std::vector<std::string> leftovers;
+    const bool saved = m_road->save(&error, &systemError, &leftovers);
+    if (!recordWrite(saved, error, systemError, m_path, leftovers))
         return false;
     // The whole road went into the file, with what an earlier write failed to put there.
     if (m_unfiled) {
@@ -191,8 +195,18 @@ void Trelvin::addUnfiled(DataType::Categories categories)
 }
 
 // True when the file holds what was written, though perhaps with a warning.
-bool Trelvin::recordWrite(bool saved, SaveError error, int systemError, const QString& path)
+bool Trelvin::recordWrite(bool saved, SaveError error, int systemError, const QString& path,
+                          const std::vector<std::string>& leftovers)
 {
+    // Every save of the road meets them again until someone removes them: the user hears of each once.
+    m_newLeftovers.clear();
+    for (const std::string& left : leftovers) {
+        const QString file = QFileInfo(QString::fromLocal8Bit(left.c_str())).absoluteFilePath();
+        if (!m_toldLeftovers.contains(file)) {
+            m_toldLeftovers.insert(file);
+            m_newLeftovers.append(file);
+        }
+    }
     if (!saved && error == SaveError::None)
         error = SaveError::WriteFailed;
     m_fileError = error;
@@ -209,6 +223,15 @@ bool Trelvin::recordWrite(bool saved, SaveError error, int systemError, const QS
 }
 
 QString Trelvin::fileErrorText() const
+{
+    const QString outcome = writeOutcomeText();
+    const QString leftovers = keptLeftoversText(m_fileErrorPath, m_newLeftovers, false);
+    if (outcome.isEmpty() || leftovers.isEmpty())
+        return outcome + leftovers;
+    return outcome + QLatin1Char(' ') + leftovers;
+}
+
+QString Trelvin::writeOutcomeText() const
 {
     const QString file = QDir::toNativeSeparators(m_fileErrorPath);
     // What lies at the path is where its links lead.
@@ -245,7 +268,7 @@ QString Trelvin::saveFailedText() const
 
 QString Trelvin::writeFailureText(bool written) const
 {
-    if (!m_road || (written && m_fileError == SaveError::None))
+    if (!m_road || (written && m_fileError == SaveError::None && m_newLeftovers.isEmpty()))
         return QString();
     if (written && Pelko::Road::isSaved(m_fileError))
         return fileErrorText();

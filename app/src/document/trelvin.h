@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Pelko {
 namespace Road {
@@ -82,8 +84,9 @@ public:
     Pelko::Road::SaveError fileError() const { return m_fileError; }
     // Why the last write failed, with the system's reason, naming the file; or what the user must
     // know about a write that went through: that its folder could not be synced (a folder that can
-    // never be synced only the first time) or its attributes not kept. Empty when there is nothing to
-    // say.
+    // never be synced only the first time) or its attributes not kept. Then, after either, the files
+    // the write found beside the file and kept, as what killed saves may have left (each only the first
+    // time in the session). Empty when there is nothing to say.
     QString fileErrorText() const;
     // "Save road failed!", followed by why the file could not be written when that was the cause.
     QString saveFailedText() const;
@@ -121,7 +124,10 @@ private:
     void addRecent(const QString& path);
     void saveRecent() const;
     void watch(const QString& path);
-    bool recordWrite(bool written, Pelko::Road::SaveError error, int systemError, const QString& path);
+    // fileErrorText() without the leftovers.
+    QString writeOutcomeText() const;
+    bool recordWrite(bool written, Pelko::Road::SaveError error, int systemError, const QString& path,
+                     const std::vector<std::string>& leftovers);
     void addUnfiled(DataType::Categories categories);
 
     std::unique_ptr<Pelko::Road::RoadSurface> m_road;
@@ -141,6 +147,9 @@ private:
     // Folders the user was told cannot be synced, and whether the last write told it first.
     QSet<QString> m_unsyncableFolders;
     bool m_fileErrorIsNews = true;
+    // Leftovers beside road files the user was told of, and those the last write found first.
+    QSet<QString> m_toldLeftovers;
+    QStringList m_newLeftovers;
     QFileSystemWatcher m_watcher;
 };
 

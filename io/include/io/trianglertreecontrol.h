@@ -47,12 +47,13 @@ public:
     // Index rows, then triangle rows; row i gets ids[i]. Lists of different sizes write nothing.
     static bool insert(Zemko::Utility::Connection* connection, const std::vector<int>& ids,
                        const std::vector<Pelko::Corvex::Triangle3D>& triangles);
-    // Ids 0 to n - 1; reports climb to 50 over the index rows and to 100 over the triangle rows. A cancel
-    // through progress stops the rows between batches and gives false.
+    // Ids 0 to n - 1. Reports climb from the start, through the index (its boxes, the packed tree, its
+    // links) and then the triangle rows, each part by the time it takes, to 100. A cancel through progress
+    // stops the work between batches and gives false.
     static bool insert(Zemko::Utility::Connection* connection,
                        const std::vector<Pelko::Corvex::Triangle3D>& triangles, IProgress* progress);
-    // The triangles of a triangulation, read from its index arrays in place: the same rows, ids and reports
-    // as inserting its getAllTriangles() list.
+    // The triangles of a triangulation, read from its index arrays in place: the same rows and ids as
+    // inserting its getAllTriangles() list; the reports climb from the first triangles read.
     static bool insert(Zemko::Utility::Connection* connection,
                        const Pelko::Corvex::Delaunay::DelaunayTriangulation& triangulation,
                        IProgress* progress);
@@ -63,8 +64,11 @@ public:
     static bool insertIndex(Zemko::Utility::Connection* connection, int id,
                             const Pelko::Corvex::Triangle3D& triangle);
     // Index rows, row i with id ids[i] and box boxes[i]; lists of different sizes write nothing. An index
-    // without rows is bulk-loaded as one packed tree and checked; otherwise, or when that fails, the rows go
-    // in one by one. Reports climb to 50; progress may be null; a cancel through it gives false.
+    // without rows is bulk-loaded as one packed tree, checked as it is built. The rows go in one by one
+    // where the tree cannot be packed (the index holds rows, its layout or node size is another, a box is
+    // not finite) or its write failed; not where SQLite rolled the transaction back or ran out of memory
+    // (Connection::lastSystemError), which gives false, nothing of the tree kept. Reports climb from the
+    // start to 100, the boxes taken in first; progress may be null; a cancel through it gives false.
     static bool insertIndex(Zemko::Utility::Connection* connection, const std::vector<int>& ids,
                             const std::vector<Pelko::Corvex::Rect>& boxes, IProgress* progress);
     // Triangle rows without index rows, row i with id ids[i]; lists of different sizes write nothing.

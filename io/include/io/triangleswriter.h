@@ -27,7 +27,7 @@ struct IO_EXPORT DxfConversion
         Unreadable, // nothing to read; nothing written
         WriteFailed, // the database could not be opened or written; nothing of it committed
         Cancelled, // stopped through the progress callback; nothing committed
-        OutOfMemory, // memory ran out on the way; nothing committed
+        OutOfMemory, // memory ran out on the way, SQLite's too; nothing committed
     };
 
     Outcome outcome = Unreadable;
@@ -59,7 +59,9 @@ struct IO_EXPORT DxfConversion
 };
 
 // Fills a TIN database (triangles, R*Tree index and border) in one transaction. Each operation is true only
-// when everything was written and committed; on failure nothing of it is committed.
+// when everything was written and committed; on failure nothing of it is committed, and
+// Zemko::Utility::Connection::lastSystemError() on the calling thread gives the reason where one is known
+// (ENOMEM where SQLite ran out of memory).
 class IO_EXPORT TrianglesWriter
 {
 public:
@@ -72,8 +74,8 @@ public:
     // The 3DFACE entities of the DXF drawing at dxfPath.
     static bool convert(const std::string& dxfPath, const std::string& databasePath);
     // progress may be null; it hears 0 to 100 over the whole write, 100 once committed, and a cancel through
-    // it stops the write between batches of rows and rolls it back. Memory running out throws
-    // std::bad_alloc, with nothing committed.
+    // it stops the write between batches of rows and rolls it back. Memory running out outside SQLite
+    // throws std::bad_alloc, with nothing committed.
     static bool write(const Pelko::Corvex::Delaunay& delaunay, const std::string& databasePath,
                       IProgress* progress);
     // The same; memory running out gives false, with nothing committed.
@@ -88,8 +90,10 @@ public:
     // file, the write lock in name-shm), readers' locks make no difference. hotJournal, where given, tells
     // whether it could not be read for the journal of a write that did not end beside it, which only a
     // writer may roll back; inUse, whether another program held a write lock on it throughout the 2 s it
-    // was waited for (the answer is then false).
-    static bool isTinDatabase(const std::string& path, bool* hotJournal = nullptr, bool* inUse = nullptr);
+    // was waited for (the answer is then false); outOfMemory, whether SQLite ran out of memory reading it
+    // (the answer is then false too).
+    static bool isTinDatabase(const std::string& path, bool* hotJournal = nullptr, bool* inUse = nullptr,
+                              bool* outOfMemory = nullptr);
     // Whether SQLite can open a database at path: its full path (absolute, links resolved as SQLite
     // resolves them) leaves room within SQLite's limit on paths for the name of the database's journal.
     // longest, where given, is set to the longest full path SQLite takes for a database, in bytes.

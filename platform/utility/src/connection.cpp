@@ -19,10 +19,13 @@ void noteSystemError(sqlite3* db)
 {
     if (systemError != 0)
         return;
-    const int code = sqlite3_extended_errcode(db) & 0xff;
-    // SQLite reports a full disk as such, without the system's number.
+    const int extended = sqlite3_extended_errcode(db);
+    const int code = extended & 0xff;
+    // SQLite reports a full disk and its own memory running out as such, without the system's number.
     if (code == SQLITE_FULL)
         systemError = ENOSPC;
+    else if (code == SQLITE_NOMEM || extended == SQLITE_IOERR_NOMEM)
+        systemError = ENOMEM;
     else if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(db) != 0)
         systemError = sqlite3_system_errno(db);
 }
@@ -36,7 +39,10 @@ Connection* Connection::create(const std::string& path, bool createIfMissing)
         return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (opened != SQLITE_OK) {
+        if (opened == SQLITE_NOMEM)
+            systemError = ENOMEM;
         // SQLite may hand out a handle even when the open failed; it still has to be closed.
         sqlite3_close(db);
         return nullptr;

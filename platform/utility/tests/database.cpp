@@ -261,4 +261,28 @@ TEST(Connection, FirstSystemErrorIsKept)
     connection = Connection::create(temp.file("full.db"), false);
     EXPECT_EQ(count(connection, "select count(*) from t"), 0);
     Connection::destory(connection);
+
+    // SQLite's own memory runs out (its error carries no system number): that is the reason told, also
+    // once a later statement failed for another, and an open that ran out of memory tells it as well.
+    const sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
+    struct Feed
+    {
+        ~Feed() { sqlite3_hard_heap_limit64(limit); }
+        sqlite3_int64 limit;
+    } feed { limit };
+    connection = Connection::create(temp.file("full.db"), false);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(connection->beginTransactionWithExclusive());
+    sqlite3_hard_heap_limit64(1);
+    EXPECT_EQ(BaseTableControl::getSqliteStmtByExecQuery(connection, "insert into t values(4,2.5)"), nullptr);
+    (void)connection->getLastError();
+    sqlite3_hard_heap_limit64(limit);
+    EXPECT_EQ(count(connection, "select count(*) from missing"), -1);
+    (void)connection->getLastError();
+    EXPECT_EQ(Connection::lastSystemError(), ENOMEM);
+    Connection::destory(connection);
+    sqlite3_hard_heap_limit64(1);
+    EXPECT_EQ(Connection::create(temp.file("other.db"), true), nullptr);
+    sqlite3_hard_heap_limit64(limit);
+    EXPECT_EQ(Connection::lastSystemError(), ENOMEM);
 }

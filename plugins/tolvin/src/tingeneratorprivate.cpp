@@ -119,15 +119,17 @@ void TinGeneratorPrivate::discardOutput()
     m_output.reset();
 }
 
-bool TinGeneratorPrivate::isTinDatabase(const QString& path, bool* hotJournal, bool* inUse)
+bool TinGeneratorPrivate::isTinDatabase(const QString& path, bool* hotJournal, bool* inUse, bool* outOfMemory)
 {
-    return TrianglesWriter::isTinDatabase(fileName(path), hotJournal, inUse);
+    return TrianglesWriter::isTinDatabase(fileName(path), hotJournal, inUse, outOfMemory);
 }
 
-QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
+QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin, bool* outOfMemory)
 {
     if (notATin)
         *notATin = false;
+    if (outOfMemory)
+        *outOfMemory = false;
     // A loop of links: creating the new TIN's file says so.
     const QString file = resolvedFile(path);
     if (file.isEmpty())
@@ -184,9 +186,17 @@ QString TinGeneratorPrivate::refusalAt(const QString& path, bool* notATin)
         }
         bool hotJournal = false;
         bool inUse = false;
+        bool memory = false;
         // Only a regular file is read: opening a FIFO would wait for a writer.
-        if (target.isFile() && isTinDatabase(file, &hotJournal, &inUse))
+        if (target.isFile() && isTinDatabase(file, &hotJournal, &inUse, &memory))
             return QString();
+        if (memory) {
+            if (outOfMemory)
+                *outOfMemory = true;
+            return QCoreApplication::translate("TinDialog",
+                                               "Memory ran out while %1 was looked at. Nothing was changed.")
+                .arg(pathAndLinkTarget(path, file));
+        }
         if (inUse)
             return QCoreApplication::translate("TinDialog",
                                                "%1 is not replaced: another program is writing it. Run again "
@@ -322,10 +332,14 @@ bool TinGeneratorPrivate::putInPlace()
 
 bool TinGeneratorPrivate::notATin()
 {
-    const QString refusal = refusalAt(outputPath);
+    bool memory = false;
+    const QString refusal = refusalAt(outputPath, nullptr, &memory);
     if (refusal.isEmpty())
         return false;
-    message = refusal;
+    if (memory)
+        memoryRanOut();
+    else
+        message = refusal;
     return true;
 }
 
@@ -333,8 +347,13 @@ void TinGeneratorPrivate::writeFailed()
 {
     if (cancelled)
         return;
-    // The writers' connections note why the system refused a read or write.
+    // The writers' connections note why the system refused a read or write, or that SQLite ran out of
+    // memory.
     const int error = Zemko::Utility::Connection::lastSystemError();
+    if (error == ENOMEM) {
+        memoryRanOut();
+        return;
+    }
     message = (error != 0
                    ? QCoreApplication::translate("TinDialog", "The TIN database %1 could not be written: %2.")
                          .arg(native(outputPath), systemErrorText(error))
@@ -373,22 +392,7 @@ void TinGeneratorPrivate::tellLeftovers()
 {
     if (cancelled || m_leftovers.isEmpty())
         return;
-    // A few names are enough to find the rest.
-    constexpr int named = 4;
-    QStringList shown;
-    for (const QString& file : m_leftovers.mid(0, named))
-        shown << cleanedPath(file);
-    QString list = shown.join(QStringLiteral(", "));
-    if (m_leftovers.size() > named)
-        list = QCoreApplication::translate("TinDialog", "%1 and %n more", nullptr, m_leftovers.size() - named)
-                   .arg(list);
-    const QString text = QCoreApplication::translate(
-                             "TinDialog",
-                             "Beside %1 lie files that runs stopped before their end may have left: "
-                             "%2. No run is writing them, but this run did not remove them, as their "
-                             "names, cut short, may be those of another file's runs, or they are "
-                             "another user's. Remove them if no one needs them.")
-                             .arg(pathAndLinkTarget(outputPath, resolvedFile(outputPath)), list);
+    const QString text = keptLeftoversText(outputPath, m_leftovers, true);
     message = message.isEmpty() ? text : message + QLatin1Char(' ') + text;
 }
 

@@ -51,13 +51,16 @@ public:
 
     // True when a file at path may be replaced by a new TIN: it is a TIN database. hotJournal, where
     // given, tells whether it could not be read for the journal of an unfinished write beside it; inUse,
-    // whether another program kept it locked for writing. Looking creates nothing beside it.
-    static bool isTinDatabase(const QString& path, bool* hotJournal = nullptr, bool* inUse = nullptr);
+    // whether another program kept it locked for writing; outOfMemory, whether SQLite ran out of memory
+    // reading it. Looking creates nothing beside it.
+    static bool isTinDatabase(const QString& path, bool* hotJournal = nullptr, bool* inUse = nullptr,
+                              bool* outOfMemory = nullptr);
     // Why no new TIN may be put at path, empty where one may: the file there (links followed) is not a
     // TIN database, or another program is writing it; SQLite would play a journal or write-ahead log
     // beside it (also beside an absent file) into the new TIN, or something other than a file lies at
-    // their names; or the path is too long for SQLite. notATin, where given, tells the first.
-    static QString refusalAt(const QString& path, bool* notATin = nullptr);
+    // their names; or the path is too long for SQLite. notATin, where given, tells the first;
+    // outOfMemory, that memory ran out while the file there was looked at.
+    static QString refusalAt(const QString& path, bool* notATin = nullptr, bool* outOfMemory = nullptr);
 
     TinGeneratorPrivate(const TinGeneratorPrivate&) = delete;
     TinGeneratorPrivate& operator=(const TinGeneratorPrivate&) = delete;
@@ -106,7 +109,7 @@ protected:
     // in place. What the user should know of a TIN put in place (attributes not kept, a folder not synced)
     // is added to message.
     bool putInPlace();
-    // The message for a writer that failed without a cancel.
+    // The message for a writer that failed without a cancel: memoryRanOut() where SQLite ran out of memory.
     void writeFailed();
     // " The TIN already there is kept as it was." where there is one at the output path; else empty.
     QString oldTinKept() const;
@@ -115,7 +118,8 @@ protected:
     QString cannotCreate(int error) const;
 
 private:
-    // True, with the reason in message, when refusalAt gives one for the output path.
+    // True, with the reason in message, when refusalAt gives one for the output path (memoryRanOut()'s
+    // where memory ran out looking).
     bool notATin();
 
     // The new TIN until it is put in place or discarded.

@@ -243,6 +243,7 @@ private slots:
     void barNeverFullWhileWorkRemains();
     void borderMessages();
     void memoryRunOutKeepsOldTin();
+    void sqliteMemoryRunOutIsTold();
     void cancelWhileTheBorderIsWorkedOut();
 
 private:
@@ -1793,6 +1794,74 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
     QVERIFY(beside(target).isEmpty());
     QCOMPARE(readAll(target), grown);
 #endif
+}
+
+void TinGeneratorTest::sqliteMemoryRunOutIsTold()
+{
+    // SQLite's own memory runs out while the new TIN is written: its index, its rows, the border's rows,
+    // the commit. The run says memory ran out, where it said that the TIN could not be written, giving no
+    // reason, and the TIN there is kept.
+    const QString points = m_folder->filePath(QStringLiteral("site.dat"));
+    const QString drawing = m_folder->filePath(QStringLiteral("site.dxf"));
+    const QString target = m_folder->filePath(QStringLiteral("site.qvr"));
+    QVERIFY(writeRandomPoints(points, 20000));
+    QVERIFY(writeFaces(drawing, 12000));
+    QVERIFY(writeTin(target));
+    const QByteArray before = readAll(target);
+    const sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
+    auto fed = qScopeGuard([limit] { sqlite3_hard_heap_limit64(limit); });
+    const QString ranOut = QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was "
+                                          "written to %2, and a TIN already there is kept as it was.");
+    // Every allocation SQLite asks for fails once the bar reaches the level.
+    auto starvedFrom = [&](auto& job, int level) {
+        job.cancelAt = [level](int shown) {
+            if (shown >= level)
+                sqlite3_hard_heap_limit64(1);
+            return false;
+        };
+        const bool generated = job.generate();
+        sqlite3_hard_heap_limit64(limit);
+        QVERIFY(!generated);
+        QVERIFY2(!job.shown.empty() && job.shown.back() >= level && job.shown.back() < 100,
+                 qPrintable(QString::number(job.shown.empty() ? -1 : job.shown.back())));
+        QCOMPARE(job.message, ranOut.arg(job.inputPath, target));
+    };
+    // The writer's 2, 40, 95 (the border's end) and 97 (its rows written) of a point file's bar.
+    for (const int level : { pointFileBar(2), pointFileBar(40), pointFileBar(95), pointFileBar(97) }) {
+        {
+            Watched<DatData> job(points, target);
+            starvedFrom(job, level);
+        }
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(QStringLiteral("points, %1").arg(level)));
+        QVERIFY(beside(target).isEmpty());
+        QCOMPARE(readAll(target), before);
+    }
+    // A drawing's rows while it is read, its index, the border's rows, the commit.
+    for (const int level : { 30, 61, 98, 99 }) {
+        {
+            Watched<DxfData> job(drawing, target);
+            starvedFrom(job, level);
+        }
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(QStringLiteral("drawing, %1").arg(level)));
+        QVERIFY(beside(target).isEmpty());
+        QCOMPARE(readAll(target), before);
+    }
+    // The look at the target before anything is written, where the run took it for no TIN database.
+    auto starvedLook = [&](Zemko::Trelvin::TinGeneratorPrivate& job) {
+        sqlite3_hard_heap_limit64(1);
+        const bool generated = job.generate();
+        sqlite3_hard_heap_limit64(limit);
+        QVERIFY(!generated);
+        QCOMPARE(job.message, ranOut.arg(job.inputPath, target));
+    };
+    {
+        DatData fromPoints(points, target);
+        starvedLook(fromPoints);
+        DxfData fromDrawing(drawing, target);
+        starvedLook(fromDrawing);
+    }
+    QVERIFY(beside(target).isEmpty());
+    QCOMPARE(readAll(target), before);
 }
 
 void TinGeneratorTest::cancelWhileTheBorderIsWorkedOut()

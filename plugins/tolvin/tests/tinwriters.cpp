@@ -28,8 +28,8 @@ struct Meanwhile
     mutable QByteArray target;
 };
 
-// A job that has another program start what it is told (see tinholder.cpp) on the target at the writer's
-// first call, where told anything.
+// A job that has another program start what it is told (see tinholder.cpp) on the target at the work's
+// first call, once the new TIN's file is created, where told anything.
 template<class Job> class Overtaken : public Job, public Meanwhile
 {
 public:

@@ -3,6 +3,7 @@
 #include <road/atomicfile.h>
 
 #include <QString>
+#include <QStringList>
 
 namespace Zemko::Trelvin {
 
@@ -11,6 +12,12 @@ namespace Zemko::Trelvin {
 // (errno) where there is one. Empty for None and for outcomes that left the file unwritten, which each
 // caller words for what it saves.
 QString writtenWarningText(Pelko::Road::SaveError outcome, int systemError, const QString& path);
+
+// What the user should hear of the files a save at path found beside the file it writes and kept
+// (Pelko::Road::AtomicFile::keptLeftovers): they look like what saves stopped before their end leave, but
+// their names, cut short, may be another file's saves', or they are another user's. The first few are
+// named. tinRun words it for a run of the TIN plug-in, otherwise for a save. Empty where there are none.
+QString keptLeftoversText(const QString& path, const QStringList& leftovers, bool tinRun);
 
 // The file a save at path writes, every link followed; path itself where they lead nowhere.
 QString writtenFile(const QString& path);

@@ -29,7 +29,8 @@ public:
 
     // The system's error number (errno) behind the first read or write of a database that failed on this
     // thread since the last create(), as noted by a failed statement of exec or by getLastError: ENOSPC
-    // for a full disk. Later failures never replace it. 0 where none is known.
+    // for a full disk, ENOMEM where SQLite ran out of memory (also for the open of create itself). Later
+    // failures never replace it. 0 where none is known.
     static int lastSystemError();
 
     Connection(const Connection&) = delete;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -69,6 +70,8 @@ public:
     SaveError getSaveError() const;
     // The system's error number behind getSaveError, 0 where there is none.
     int getSystemError() const;
+    // What the last write of the file found beside it and kept (AtomicFile::keptLeftovers).
+    const std::vector<std::string>& getKeptLeftovers() const;
     // The document with the file's bytes after a successful save, or after opening without create
     // when nothing has been added to it since; empty otherwise. The file is left without a document.
     std::unique_ptr<Snapshot> takeSnapshot();
