@@ -444,7 +444,8 @@ bool TriangleDxfAdapter::finish(IProgress* progress)
     bool cleared = BorderControl::removeRecords(m_connection) || failed(m_connection);
     bool inserted = BorderControl::insertPolygon(m_connection, border, progress);
     rest.report(50);
-    if ((!inserted && isCancelled(progress)) || !writeAhead(m_connection, progress)) {
+    ProgressBand writtenOut(&rest, 50, 100);
+    if ((!inserted && isCancelled(progress)) || !writeAhead(m_connection, &writtenOut)) {
         close(false);
         m_failed = true;
         return false;

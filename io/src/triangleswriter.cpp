@@ -83,28 +83,38 @@ private:
     bool m_open = false;
 };
 
-// Shares of a write's progress: the rows and their index up to rowsDone, the border up to borderDone, then
-// the border's rows, the sync and the commit; 100 once committed.
-constexpr int rowsDone = 60;
-constexpr int borderDone = 95;
+// Shares of a write's progress: the rows and their index up to `rows`, the border up to `border`, then the
+// border's rows and the file written out ahead of the commit; 100 once committed.
+struct WriteShares
+{
+    int rows;
+    int border;
+};
+// A list's border is worked out beside its rows and weighs as much as the faces are hard to border.
+constexpr WriteShares listShares { 60, 95 };
+// A triangulation's border is walked in moments: of a million points, the rows and their index took 90 %
+// of the write, the border 3 % and writing the file out 7 %.
+constexpr WriteShares triangulationShares { 89, 92 };
 
 // The caller's progress while rows and border are worked on side by side: the sum of their shares, through
 // the write's band, which never goes back.
 class Shares
 {
 public:
-    explicit Shares(ProgressBand& band)
+    Shares(ProgressBand& band, WriteShares shares)
         : m_band(band)
+        , m_shares(shares)
     {
     }
     // Each 0 to 100 of its own work.
     void report(int rows, int border)
     {
-        m_band.report((rowsDone * rows + (borderDone - rowsDone) * border) / 100);
+        m_band.report((m_shares.rows * rows + (m_shares.border - m_shares.rows) * border) / 100);
     }
 
 private:
     ProgressBand& m_band;
+    WriteShares m_shares;
 };
 
 // Works out the border of triangles held in memory on a thread of its own while the rows are written:
@@ -229,8 +239,8 @@ private:
 // written; border is then never given the connection. outOfMemory(), asked once the border is there, says
 // that it ran out of memory: nothing is committed then.
 template<class Insert, class Border, class OutOfMemory>
-bool writeModel(const std::string& databasePath, IProgress* progress, Insert insert, Border border,
-                bool beside, OutOfMemory outOfMemory)
+bool writeModel(const std::string& databasePath, IProgress* progress, WriteShares weights, Insert insert,
+                Border border, bool beside, OutOfMemory outOfMemory)
 {
     // Only reports above the last go on: the phases' bands meet at their ends.
     ProgressBand rising(progress, 0, 100);
@@ -249,7 +259,7 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
     // Old rows left beside the new ones would corrupt the model.
     if (!TriangleRTreeControl::removeRecords(connection))
         return session.fail();
-    Shares shares(rising);
+    Shares shares(rising, weights);
     Pelko::Corvex::Polygon outline;
     if (beside) {
         BorderBeside work([&border](IProgress* relay) { return border(nullptr, relay); });
@@ -262,21 +272,21 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
         if (work.started()) {
             outline = work.take(progress, shares, rows.percent());
         } else {
-            ProgressBand band(progress, rowsDone, borderDone);
+            ProgressBand band(progress, weights.rows, weights.border);
             outline = border(nullptr, &band);
         }
     } else {
-        ProgressBand rows(progress, 0, rowsDone);
+        ProgressBand rows(progress, 0, weights.rows);
         if (!insert(connection, &rows))
             return session.fail();
         if (isCancelled(progress))
             return false;
-        ProgressBand band(progress, rowsDone, borderDone);
+        ProgressBand band(progress, weights.rows, weights.border);
         outline = border(connection, &band);
     }
     if (isCancelled(progress) || outOfMemory())
         return false;
-    ProgressBand rest(progress, borderDone, 99);
+    ProgressBand rest(progress, weights.border, 99);
     rest.begin();
     // A step that fails is noted at once: SQLite may have rolled everything back, and the steps after it
     // then fail for a table that went with it.
@@ -287,7 +297,8 @@ bool writeModel(const std::string& databasePath, IProgress* progress, Insert ins
     if (!inserted && isCancelled(progress))
         return false;
     rest.report(50);
-    if (!writeAhead(connection, progress))
+    ProgressBand writtenOut(&rest, 50, 100);
+    if (!writeAhead(connection, &writtenOut))
         return false;
     rest.end();
     bool committed = session.commit();
@@ -345,7 +356,7 @@ bool TrianglesWriter::write(const std::vector<Triangle3D>& triangles, const std:
 try {
     BorderCoverage coverage;
     return writeModel(
-        databasePath, progress,
+        databasePath, progress, listShares,
         [&](Connection* connection, IProgress* rows) {
             return TriangleRTreeControl::insert(connection, triangles, rows);
         },
@@ -365,7 +376,7 @@ bool TrianglesWriter::write(const Pelko::Corvex::Delaunay& delaunay, const std::
     // every corner, several hundred megabytes for a large model.
     // The border too comes from the triangulation, the same as the rows just written give.
     return writeModel(
-        databasePath, progress,
+        databasePath, progress, triangulationShares,
         [&](Connection* connection, IProgress* rows) {
             return TriangleRTreeControl::insert(connection, *delaunay.getDelaunayTriangulation(), rows);
         },

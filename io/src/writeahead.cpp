@@ -57,6 +57,9 @@ bool WriteAhead::operator()(Zemko::Utility::Connection* connection, IProgress* p
                 break;
 #endif
             cancelled = isCancelled(progress);
+            if (progress && !cancelled)
+                progress->report(static_cast<int>(
+                    100 * (at + piece < file.st_size ? at + piece : file.st_size) / file.st_size));
         }
         // What is left for the sync is the file's own bookkeeping; done here, the commit's syncs find it
         // done.

@@ -15,7 +15,7 @@ class IProgress;
 // has the system write the file out to the disk, a megabyte at a time, asking progress between them
 // whether the work is cancelled; a file of a few megabytes is left to the commit. The commit's own syncs
 // stay as they are; they then find little left to write, so a cancel is heard throughout instead of
-// waiting for one long sync.
+// waiting for one long sync. progress hears the share written out, 0 to 100.
 //
 // The file is written out through a descriptor of its own, which stays open until the object goes:
 // closing any descriptor of the file drops every record lock the process holds on it, SQLite's

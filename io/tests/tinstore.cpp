@@ -395,6 +395,32 @@ TEST(TrianglesWriter, TriangulationWrittenFromItsArraysAsFromItsList)
     EXPECT_EQ(everything(temp.file("checked.qvr")), written);
 }
 
+TEST(TrianglesWriter, TriangulationsBarFollowsItsWorkToTheCommit)
+{
+    // A triangulation's border is walked in moments, and a large file is written out a megabyte at a time
+    // before the commit: the bar moved through the border's broad band at once and then held still while
+    // the file was written out.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    std::vector<Point3D> input;
+    for (int i = 0; i < 40000; ++i)
+        input.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
+    Pelko::Corvex::Delaunay delaunay(input);
+    ASSERT_EQ(delaunay.buildDelaunayTriangulation(0), Pelko::Corvex::Delaunay::Outcome::Built);
+    TempFolder temp;
+    Recorder recorder;
+    ASSERT_TRUE(TrianglesWriter::write(delaunay, temp.file("large.qvr"), &recorder));
+    const std::vector<int>& reports = recorder.reports;
+    EXPECT_EQ(std::adjacent_find(reports.begin(), reports.end(), std::greater_equal<int>()), reports.end());
+    EXPECT_EQ(reports.back(), 100);
+    // The rows take most of the bar, and the writing out comes in steps after the border.
+    EXPECT_GE(triangulationShares.rows, 80);
+    const auto afterBorder = std::count_if(reports.begin(), reports.end(), [](int percent) {
+        return percent > triangulationShares.border && percent < 100;
+    });
+    EXPECT_GE(afterBorder, 4);
+}
+
 TEST(TriangleRTreeControl, ReportsComeWhileTheRowsArePrepared)
 {
     // The rows of a triangulation of a million points took a tenth of its write to be read from its arrays,
@@ -436,8 +462,9 @@ TEST(TrianglesWriter, SqliteRunningOutOfMemoryIsTold)
     ASSERT_TRUE(TrianglesWriter::write(square(), path, nullptr));
     const auto before = everything(path);
     for (const bool fromList : { false, true }) {
-        // The index, the rows, the border's rows (its band ends at 95), the commit.
-        for (const int from : { 1, 40, 95, 98 }) {
+        // The index, the rows, the border's rows (where the border's band ends), the commit.
+        const int borderRows = (fromList ? listShares : triangulationShares).border;
+        for (const int from : { 1, 40, borderRows, 98 }) {
             SCOPED_TRACE(std::string(fromList ? "list " : "triangulation ") + std::to_string(from));
             StarvedSqlite sqlite;
             StarvingFrom progress(sqlite, from);
@@ -584,14 +611,14 @@ TEST(TrianglesWriter, BorderBesideTheRowsStopsWithTheWrite)
         turns.set(&Turns::rowsDone);
         return inserted;
     };
-    EXPECT_FALSE(writeModel(path, &cancel, rowsThenTurn, waitingBorder, true, enough));
+    EXPECT_FALSE(writeModel(path, &cancel, listShares, rowsThenTurn, waitingBorder, true, enough));
     EXPECT_TRUE(heardTheCancel);
     EXPECT_EQ(everything(path), before);
 
     // The border's work throwing (memory running out where nothing catches it on that thread): the write
     // stops with it and commits nothing, where it committed the rows with an empty border as a success.
     auto throwing = [](Connection*, IProgress*) -> Polygon { throw std::bad_alloc(); };
-    EXPECT_THROW(writeModel(path, nullptr, rowsOf, throwing, true, enough), std::bad_alloc);
+    EXPECT_THROW(writeModel(path, nullptr, listShares, rowsOf, throwing, true, enough), std::bad_alloc);
     EXPECT_EQ(everything(path), before);
 }
 
