@@ -1,6 +1,7 @@
 // Writing a triangulation into a new TIN database, from the triangulation itself and from its list of
 // triangles, beside plain SQLite writing the triangle rows alone and writing the same rows with the R*Tree
 // filled by ordinary inserts, each in one transaction.
+#include <io/iprogress.h>
 #include <io/trianglertreecontrol.h>
 #include <io/triangleswriter.h>
 
@@ -12,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -116,23 +119,65 @@ void BM_TrianglesWriter(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles.size());
 }
 
+// When a write's reports first reached each percent, in seconds from its start.
+class ReportTimes final : public Pelko::IO::IProgress
+{
+public:
+    ReportTimes()
+        : m_start(std::chrono::steady_clock::now())
+    {
+        m_at.fill(-1);
+    }
+    void report(int percent) override
+    {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        for (int p = std::clamp(percent, 0, 100); p >= 0 && m_at[p] < 0; --p)
+            m_at[p] = now;
+    }
+    bool isCancelled() const override { return false; }
+    // Seconds until the reports first reached percent.
+    double at(int percent) const { return m_at[percent]; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    std::array<double, 101> m_at;
+};
+
 // The triangulation written as the TIN plug-in writes it, read in place, or through the list of
-// getAllTriangles() taken first, as the plug-in did before.
+// getAllTriangles() taken first, as the plug-in did before. Read in place, the write's phases are timed
+// through its reports, at the shares the writer gives a triangulation (rows and index to 89, the border to
+// 92, then the border's rows and the file written out to 99, the commit 100): the counters rows_s,
+// border_s, written_out_s and commit_s, so that the shares can be checked against the times.
 void writeTriangulation(benchmark::State& state, bool throughList)
 {
     const Pelko::Corvex::Delaunay& source = delaunay();
     triangulation(); // the baselines' list, built before any timing
+    double rows = 0, border = 0, writtenOut = 0, commit = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string path = freshPath("io_bench_write.qvr");
         state.ResumeTiming();
+        ReportTimes times;
         bool written = throughList
             ? Pelko::IO::TrianglesWriter::write(source.getAllTriangles(), path, nullptr)
-            : Pelko::IO::TrianglesWriter::write(source, path, nullptr);
+            : Pelko::IO::TrianglesWriter::write(source, path, &times);
         if (!written)
             state.SkipWithError("write failed");
+        if (!throughList) {
+            rows += times.at(89);
+            border += times.at(92) - times.at(89);
+            writtenOut += times.at(99) - times.at(92);
+            commit += times.at(100) - times.at(99);
+        }
     }
     state.counters["triangles"] = static_cast<double>(source.getTriangleCount());
+    if (!throughList) {
+        const auto perRun = benchmark::Counter::kAvgIterations;
+        state.counters["rows_s"] = benchmark::Counter(rows, perRun);
+        state.counters["border_s"] = benchmark::Counter(border, perRun);
+        state.counters["written_out_s"] = benchmark::Counter(writtenOut, perRun);
+        state.counters["commit_s"] = benchmark::Counter(commit, perRun);
+    }
 }
 
 void BM_TrianglesWriterFromTriangulation(benchmark::State& state)
