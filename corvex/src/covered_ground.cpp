@@ -137,8 +137,9 @@ using Face = Arrangement::Face_handle;
 using Halfedge = Arrangement::Halfedge_handle;
 using Vertex = Arrangement::Vertex_handle;
 
-using detail::CancelCheck;
 using detail::Cancelled;
+using detail::due;
+using detail::step;
 
 struct Invalid
 {
@@ -170,7 +171,7 @@ class Construction : public CGAL::Arr_construction_ss_visitor<Helper, Constructi
     using Base = CGAL::Arr_construction_ss_visitor<Helper, Construction>;
 
 public:
-    Construction(Arrangement* arrangement, CancelCheck& cancel, std::size_t mostVertices)
+    Construction(Arrangement* arrangement, CancelLooks& cancel, std::size_t mostVertices)
         : Base(arrangement)
         , m_cancel(cancel)
         , m_mostVertices(mostVertices)
@@ -185,7 +186,7 @@ public:
     {
         const bool done = Base::after_handle_event(event, iter, flag);
         ++m_handled;
-        if (m_cancel.due())
+        if (due(m_cancel))
             throw Stopped { Stop::Cancelled };
         // The event handled is still queued.
         if (m_mostVertices > 0 && m_handled + m_queued() - 1 > m_mostVertices)
@@ -194,7 +195,7 @@ public:
     }
 
 private:
-    CancelCheck& m_cancel;
+    CancelLooks& m_cancel;
     std::size_t m_mostVertices;
     std::function<std::size_t()> m_queued;
     std::size_t m_handled = 0;
@@ -215,7 +216,7 @@ public:
 
     // As Base::sweep, but looking at the cancel flag while the curves are queued, and at the bound once
     // they are. Stopped or failed, the sweep is left as it is for its destructor to free.
-    Stop run(std::vector<Curve> const& curves, CancelCheck& cancel, std::size_t mostVertices)
+    Stop run(std::vector<Curve> const& curves, CancelLooks& cancel, std::size_t mostVertices)
     {
         this->m_visitor->before_sweep();
         const auto n = static_cast<unsigned>(curves.size());
@@ -226,7 +227,7 @@ public:
         m_left = true;
         try {
             for (; m_queuedCurves < n; ++m_queuedCurves) {
-                if (cancel.due())
+                if (due(cancel))
                     return Stop::Cancelled;
                 // The curve's record is made (copying no memory) before its ends are queued.
                 try {
@@ -305,7 +306,7 @@ struct Swept : Built
 };
 
 // The arrangement of built.curves.
-void build(Built& built, CancelCheck& cancel, std::size_t mostVertices = 0)
+void build(Built& built, CancelLooks& cancel, std::size_t mostVertices = 0)
 {
     if (built.curves.size() >= std::numeric_limits<unsigned>::max())
         throw Invalid();
@@ -425,12 +426,12 @@ template<class Visit> void forEachHalfedge(Face face, Visit&& visit)
 }
 
 // Every face's winding, walking from the unbounded face; Invalid where two ways round disagree.
-void walkWindings(Arrangement& arrangement, CancelCheck& cancel)
+void walkWindings(Arrangement& arrangement, CancelLooks& cancel)
 {
     std::vector<Face> queue { arrangement.unbounded_face() };
     queue.front()->data().reached = true;
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        cancel();
+        step(cancel);
         const Counts winding = queue[i]->data().winding;
         forEachHalfedge(queue[i], [&](Halfedge h) {
             // The face lies on the left of h: on the left of the curve when h runs left to right.
@@ -506,7 +507,7 @@ bool isCovered(Face face)
 // The outer boundary of the part whose least corner is `least`, with the uncovered ground on its left
 // (clockwise round the part), from the edge that leaves `least` furthest counterclockwise: the part lies in
 // the half-plane from `least` towards greater (x, y), so the outside is on that edge's left.
-std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex least, CancelCheck& cancel)
+std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex least, CancelLooks& cancel)
 {
     std::optional<Halfedge> start;
     auto first = least->incident_halfedges();
@@ -536,7 +537,7 @@ std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex 
         h = next;
         if (++steps > arrangement.number_of_halfedges())
             throw Invalid();
-        cancel();
+        step(cancel);
     } while (h != *start);
     return boundary;
 }
@@ -654,7 +655,7 @@ bool same(Point const& a, Point const& b)
 // one curve of both.
 std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
                                            std::vector<Point> const& rounded,
-                                           std::vector<std::ptrdiff_t> const& along, CancelCheck& cancel)
+                                           std::vector<std::ptrdiff_t> const& along, CancelLooks& cancel)
 {
     std::vector<int> faults;
     auto built = std::make_unique<Built>();
@@ -664,7 +665,7 @@ std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
         ~HandOver() { Reaper::free(std::move(built)); }
     } handOver { built };
     auto add = [&](ExactPoint const& a, ExactPoint const& b, Counts counts) {
-        cancel();
+        step(cancel);
         if (a != b)
             built->curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
     };
@@ -699,7 +700,7 @@ std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
             faults.push_back(counts.lastEdge);
     };
     for (auto f = check.faces_begin(); f != check.faces_end(); ++f) {
-        cancel();
+        step(cancel);
         Counts const& w = f->data().winding;
         if (w.ring < 0 || w.ring > 1 || (w.ground >= 1 && w.ring < 1)) {
             sound = false;
@@ -720,7 +721,7 @@ std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
     std::vector<Point> corners = rounded;
     std::sort(corners.begin(), corners.end(), less);
     for (auto v = check.vertices_begin(); v != check.vertices_end(); ++v) {
-        cancel();
+        step(cancel);
         long long edges = 0;
         auto first = v->incident_halfedges();
         auto h = first;
@@ -821,7 +822,7 @@ std::vector<std::size_t> hullPath(std::vector<ExactPoint> const& exact, std::siz
 class RingPlacer
 {
 public:
-    RingPlacer(std::vector<ExactPoint> const& exact, CancelCheck& cancel)
+    RingPlacer(std::vector<ExactPoint> const& exact, CancelLooks& cancel)
         : m_exact(exact)
         , m_n(exact.size())
         , m_doubles(exact.size())
@@ -866,7 +867,7 @@ private:
     const std::size_t m_n;
     std::vector<std::optional<Point>> m_doubles;
     std::vector<Point> m_approximate;
-    CancelCheck& m_cancel;
+    CancelLooks& m_cancel;
     std::vector<Trouble> m_troubles;
     // For each position, the trouble that changed it (-1: none), and the troubles so joined; whether it is
     // gone past, where a move there starts and how far it may go (-1: the trouble's own), and whether a
@@ -977,7 +978,7 @@ bool RingPlacer::nextWindow(Trouble& trouble)
         }
         if (trouble.size - trouble.left > widestSide)
             continue;
-        m_cancel();
+        step(m_cancel);
         if ((trouble.window = window(trouble))) {
             ++trouble.windows;
             return true;
@@ -1058,7 +1059,7 @@ bool RingPlacer::layOut()
         bool failed = false;
         std::size_t next = 0;
         for (std::size_t k = 0; k < kept.size(); ++k) {
-            m_cancel();
+            step(m_cancel);
             const std::size_t position = kept[k];
             std::optional<Point> corner = m_doubles[position];
             if (!corner) {
@@ -1143,7 +1144,7 @@ bool RingPlacer::place(CoveredGround& result)
 {
     m_approximate.reserve(m_n);
     for (std::size_t k = 0; k < m_n; ++k) {
-        m_cancel();
+        step(m_cancel);
         m_doubles[k] = asDoubles(m_exact[k]);
         m_approximate.emplace_back(CGAL::to_double(m_exact[k].x()), CGAL::to_double(m_exact[k].y()));
         if (!m_doubles[k] && !CGAL::collinear(m_exact[at(k, -1)], m_exact[k], m_exact[at(k, 1)])) {
@@ -1197,11 +1198,11 @@ bool RingPlacer::place(CoveredGround& result)
 constexpr std::size_t bytesPerPiece = 1024;
 
 // The parts, areas and outer boundary of the largest part, from the arrangement of the boundary pieces.
-void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& cancel)
+void describe(Arrangement& arrangement, CoveredGround& result, CancelLooks& cancel)
 {
 
     for (auto v = arrangement.vertices_begin(); v != arrangement.vertices_end(); ++v) {
-        cancel();
+        step(cancel);
         auto const& approx = v->point().approx();
         v->set_data({ CGAL::to_double(approx.x()), CGAL::to_double(approx.y()) });
     }
@@ -1209,7 +1210,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
 
     std::vector<Face> covered;
     for (auto f = arrangement.faces_begin(); f != arrangement.faces_end(); ++f) {
-        cancel();
+        step(cancel);
         FaceData& data = f->data();
         if (data.winding.ground < 0)
             throw Invalid();
@@ -1230,7 +1231,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
     // Ground that meets at a vertex is one part.
     Parts parts(covered.size());
     for (auto v = arrangement.vertices_begin(); v != arrangement.vertices_end(); ++v) {
-        cancel();
+        step(cancel);
         if (v->is_isolated())
             continue;
         int first = -1;
@@ -1251,14 +1252,14 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
     std::vector<double> partArea(covered.size(), 0);
     std::vector<std::optional<Vertex>> least(covered.size());
     for (std::size_t i = 0; i < covered.size(); ++i) {
-        cancel();
+        step(cancel);
         const int root = parts.find(static_cast<int>(i));
         if (root == static_cast<int>(i))
             ++result.parts;
         partArea[root] += covered[i]->data().area;
     }
     for (auto h = arrangement.halfedges_begin(); h != arrangement.halfedges_end(); ++h) {
-        cancel();
+        step(cancel);
         if (isCovered(h->face()) || !isCovered(h->twin()->face()))
             continue;
         std::optional<Vertex>& l = least[parts.find(h->twin()->face()->data().covered)];
@@ -1296,7 +1297,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
             inside.push_back(f);
         }
     for (std::size_t i = 0; i < inside.size(); ++i) {
-        cancel();
+        step(cancel);
         if (isCovered(inside[i]))
             result.enclosedArea += inside[i]->data().area;
         forEachHalfedge(inside[i], [&](Halfedge h) {
@@ -1312,7 +1313,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
 }
 
 CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece> const& pieces,
-                    CancelCheck& cancel, std::size_t mostVertices)
+                    CancelLooks& cancel, std::size_t mostVertices)
 {
     {
         std::size_t least = std::max<std::size_t>(pieces.size(), 1);
@@ -1342,7 +1343,7 @@ CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece>
         std::vector<Curve>& curves = built->curves;
         curves.reserve(pieces.size());
         for (BoundaryPiece const& piece : pieces) {
-            cancel();
+            step(cancel);
             if (piece.from >= points.size() || piece.to >= points.size())
                 throw Invalid();
             if (piece.count <= 0)
@@ -1375,11 +1376,11 @@ CoveredGround coveredGround(std::vector<Point> const& points, std::vector<Bounda
 {
     detail::useGmpMemory();
     detail::clearGmpMemoryShort();
-    CancelCheck cancel(isCancelled);
+    CancelLooks cancel(isCancelled, CancelLooks::stepBatch);
     CoveredGround result;
     try {
         result = cover(points, pieces, cancel, mostVertices);
-        CancelCheck::memory();
+        detail::memory();
     } catch (Cancelled const&) {
         result = CoveredGround();
         result.outcome = CoveredGround::Outcome::Cancelled;

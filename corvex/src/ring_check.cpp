@@ -15,7 +15,7 @@ namespace Pelko::Corvex {
 
 namespace {
 
-using detail::CancelCheck;
+using detail::due;
 
 std::uint64_t edgeKey(unsigned a, unsigned b)
 {
@@ -90,7 +90,7 @@ public:
 
     // False when the pieces meet but at their ends, or some ground is under more than one face or outside
     // the ring twice over, or on a cancel.
-    bool run(CancelCheck& cancel, std::function<bool()> const& isCancelled)
+    bool run(CancelLooks& cancel, std::function<bool()> const& isCancelled)
     {
         struct Event
         {
@@ -121,7 +121,7 @@ public:
             return false;
         }
         for (const Event& event : events) {
-            if (cancel.due()) {
+            if (due(cancel)) {
                 cancelled = true;
                 return false;
             }
@@ -257,7 +257,7 @@ RingCheck checkRing(const std::vector<Point>& points, const std::vector<Boundary
                     const std::vector<unsigned>& pieceParts, std::size_t parts, unsigned part,
                     const std::vector<unsigned>& ring, std::function<bool()> const& isCancelled)
 {
-    CancelCheck cancel(isCancelled);
+    CancelLooks cancel(isCancelled, CancelLooks::stepBatch);
     RingCheck check;
     auto cancelled = [&check] {
         check.outcome = RingCheck::Outcome::Cancelled;
@@ -285,7 +285,7 @@ RingCheck checkRing(const std::vector<Point>& points, const std::vector<Boundary
     std::vector<signed char> onRing(chain.size(), 0);
     int way = 0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
-        if (cancel.due())
+        if (due(cancel))
             return cancelled();
         const unsigned a = ring[i], b = ring[(i + 1) % ring.size()];
         const auto found = std::lower_bound(keys.begin(), keys.end(), std::make_pair(edgeKey(a, b), 0u));
