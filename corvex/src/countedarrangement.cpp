@@ -33,8 +33,6 @@ struct Stopped
     Stop why;
 };
 
-} // namespace
-
 class ArrangementConstruction : public CGAL::Arr_construction_ss_visitor<Helper, ArrangementConstruction>
 {
     using Base = CGAL::Arr_construction_ss_visitor<Helper, ArrangementConstruction>;
@@ -149,7 +147,19 @@ private:
     }
 };
 
-namespace {
+// The sweep with its visitor, which the sweep's destructor still reaches.
+struct Sweeping : SweepRecords
+{
+    Sweeping(Arrangement& arrangement, CancelLooks& cancel, std::size_t mostVertices)
+        : visitor(&arrangement, cancel, mostVertices)
+        , sweep(arrangement.geometry_traits(), &visitor)
+    {
+        visitor.setQueued([this] { return sweep.queued(); });
+    }
+
+    ArrangementConstruction visitor;
+    ArrangementSweep sweep;
+};
 
 // Frees what the work built on a thread of its own: all of it where the work stopped early (a cancel, too
 // large), the sweep of a finished arrangement, the arrangement of every ring check. Freeing millions of
@@ -231,19 +241,14 @@ private:
 
 } // namespace
 
-Built::Built() = default;
-Built::~Built() = default;
-
 void build(Built& built, CancelLooks& cancel, std::size_t mostVertices)
 {
     if (built.curves.size() >= std::numeric_limits<unsigned>::max())
         throw Invalid();
-    built.visitor = std::make_unique<ArrangementConstruction>(&built.arrangement, cancel, mostVertices);
-    built.sweep
-        = std::make_unique<ArrangementSweep>(built.arrangement.geometry_traits(), built.visitor.get());
-    ArrangementSweep* sweep = built.sweep.get();
-    built.visitor->setQueued([sweep] { return sweep->queued(); });
-    switch (sweep->run(built.curves, cancel, mostVertices)) {
+    auto sweeping = std::make_unique<Sweeping>(built.arrangement, cancel, mostVertices);
+    ArrangementSweep& sweep = sweeping->sweep;
+    built.sweep = std::move(sweeping);
+    switch (sweep.run(built.curves, cancel, mostVertices)) {
     case Stop::Cancelled:
         throw Cancelled();
     case Stop::TooLarge:
@@ -267,7 +272,6 @@ void freeSweepLater(Built& built)
         explicit Swept(Built& built)
         {
             curves = std::move(built.curves);
-            visitor = std::move(built.visitor);
             sweep = std::move(built.sweep);
         }
     };

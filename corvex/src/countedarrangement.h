@@ -130,23 +130,25 @@ struct TooLarge
 {
 };
 
-class ArrangementConstruction;
-class ArrangementSweep;
+// What the sweep that built an arrangement keeps: the pairs of curves it intersected, as many as the
+// crossings. Freed with the arrangement or apart from it.
+struct SweepRecords
+{
+    virtual ~SweepRecords() = default;
+};
 
 // An arrangement with its traits, and the sweep that built it, which keeps the pairs of curves it
 // intersected, as many as the crossings; and the curves it was built from, and the exact points of their
 // ends.
 struct Built
 {
-    Built();
-    virtual ~Built();
+    virtual ~Built() = default;
 
     Traits traits;
     Arrangement arrangement { &traits };
     std::vector<std::optional<ExactPoint>> points;
     std::vector<Curve> curves;
-    std::unique_ptr<ArrangementConstruction> visitor;
-    std::unique_ptr<ArrangementSweep> sweep;
+    std::unique_ptr<SweepRecords> sweep;
 };
 
 // The arrangement of built.curves. Throws Cancelled (through the looks), TooLarge once the points the sweep
