@@ -289,6 +289,27 @@ inline int where(const Pelko::Corvex::Polygon& border, const Exact& x, const Exa
     return in ? 1 : -1;
 }
 
+// The same for a pair of doubles, with exact orientations of doubles.
+inline int where(const Pelko::Corvex::Polygon& border, const Pelko::Corvex::Point& p,
+                 const std::vector<size_t>* edges = nullptr)
+{
+    const unsigned n = border.getPointCount();
+    const double x = p.getX(), y = p.getY();
+    bool in = false;
+    const size_t count = edges ? edges->size() : n;
+    for (size_t e = 0; e < count; ++e) {
+        const unsigned i = static_cast<unsigned>(edges ? (*edges)[e] : e);
+        const Pelko::Corvex::Point &a = border.getPoint(i), &b = border.getPoint((i + 1) % n);
+        const int o = Pelko::Corvex::Triangle2D(a, b, p).orientation();
+        if (o == 0 && std::min(a.getX(), b.getX()) <= x && x <= std::max(a.getX(), b.getX())
+            && std::min(a.getY(), b.getY()) <= y && y <= std::max(a.getY(), b.getY()))
+            return 0;
+        if ((a.getY() > y) != (b.getY() > y) && o == (b.getY() > a.getY() ? 1 : -1))
+            in = !in;
+    }
+    return in ? 1 : -1;
+}
+
 // Items filed by their boxes in square cells over a box, about one cell an item: those near a point or a
 // box among many, for checks that would otherwise try every pair. An item is listed in every cell its box
 // meets, and a box looked up meets every cell of an item whose box it meets (cells are found by a rounding
@@ -466,7 +487,7 @@ inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triang
         for (const Point& corner : c)
             if (side == 0) {
                 const std::vector<size_t> across = edges.across(corner.getY());
-                side = TinBorderDetail::where(border, Exact(corner.getX()), Exact(corner.getY()), &across);
+                side = TinBorderDetail::where(border, corner, &across);
             }
         if (side == 0) {
             const Exact y = (Exact(c[0].getY()) + Exact(c[1].getY()) + Exact(c[2].getY())) / 3;

@@ -156,6 +156,9 @@ struct Sweeping : SweepRecords
     {
         visitor.setQueued([this] { return sweep.queued(); });
     }
+    // CGAL's sweep may throw from its destructor where its assertions are on (debug builds): that ends the
+    // program here, as it would through a pointer to the sweep.
+    ~Sweeping() noexcept override { }
 
     ArrangementConstruction visitor;
     ArrangementSweep sweep;
