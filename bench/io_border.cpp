@@ -275,14 +275,18 @@ void drawing(benchmark::State& state, const std::vector<Pelko::Corvex::Triangle3
 
 // An n x n grid of squares of two faces each at survey coordinates; with jitter every corner of every face
 // moved on its own by up to that much in x and y, as a drawing written face by face with its own rounding.
-std::vector<Pelko::Corvex::Triangle3D> surveyMesh(int n, double jitter)
+// Rounded, the corners are then rounded to 5 decimals, the grid off that of the decimals so that the
+// corners of a place round apart.
+std::vector<Pelko::Corvex::Triangle3D> surveyMesh(int n, double jitter, bool rounded = false)
 {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> move(-jitter, jitter);
-    const double x0 = 500000.25, y0 = 4000000.5, side = 2;
+    const double x0 = rounded ? 500000.123456 : 500000.25, y0 = rounded ? 4000000.654321 : 4000000.5;
+    const double side = rounded ? 2.0000037 : 2;
     auto corner = [&](int i, int j) {
-        return Point3D(x0 + side * i + (jitter > 0 ? move(random) : 0),
-                       y0 + side * j + (jitter > 0 ? move(random) : 0), 100);
+        const Point3D p(x0 + side * i + (jitter > 0 ? move(random) : 0),
+                        y0 + side * j + (jitter > 0 ? move(random) : 0), 100);
+        return rounded ? Point3D(std::round(p.x() * 1e5) / 1e5, std::round(p.y() * 1e5) / 1e5, 100) : p;
     };
     std::vector<Pelko::Corvex::Triangle3D> list;
     list.reserve(2 * static_cast<size_t>(n) * n);
@@ -601,25 +605,12 @@ void BM_SharedCornerCorridor(benchmark::State& state)
     costly(state, faces);
 }
 
-// An n x n grid of squares of two faces each at survey coordinates, off the 5-decimal grid, written face by
-// face: every corner of every face moved on its own by up to 2e-6 and rounded to 5 decimals.
+// A mesh of 40,328 or 2,000,000 faces written face by face, rounded to 5 decimals after moves of two
+// micrometres.
 void BM_UnevenlyRoundedMesh(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> move(-2e-6, 2e-6);
-    const double x0 = 500000.123456, y0 = 4000000.654321, side = 2.0000037;
-    auto corner = [&](int i, int j) {
-        const double x = x0 + side * i + move(random), y = y0 + side * j + move(random);
-        return Point3D(std::round(x * 1e5) / 1e5, std::round(y * 1e5) / 1e5, 100);
-    };
-    std::vector<Pelko::Corvex::Triangle3D> faces;
-    faces.reserve(2 * static_cast<size_t>(n) * n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            faces.emplace_back(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
-            faces.emplace_back(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1));
-        }
+    const std::vector<Pelko::Corvex::Triangle3D> faces
+        = surveyMesh(static_cast<int>(state.range(0)), 2e-6, true);
     costly(state, faces);
 }
 
