@@ -1596,8 +1596,8 @@ TEST(BorderExtractor, AFaceByFaceCorridorWithUnevenRoundingHasATightBorder)
     // the steps that measure over 1e-5 in doubles and all the steps in both, and the boundary of faces so
     // apart cost too much to cut where corners lie on edges. Joined, the faces are nearly the corridor with
     // shared corners: its border is as tight as that one's, every face inside it once its corners are taken
-    // as joined (twice the join distance at the most), and nowhere farther from the faces than the exact
-    // ground's bound.
+    // as joined (a corner joined moves by √2 times the join distance at the most), and nowhere farther from
+    // the faces than the exact ground's bound.
     const std::vector<Triangle3D> faces = faceByFaceCorridor(2e-6);
     const std::vector<Triangle3D> shared = faceByFaceCorridor(0);
     BorderCoverage coverage, sharedCoverage;
@@ -1623,7 +1623,7 @@ TEST(BorderExtractor, AFaceByFaceCorridorWithUnevenRoundingHasATightBorder)
                 - (b.getX() - o.getX()) * (a.getY() - o.getY());
             length += std::hypot(b.getX() - a.getX(), b.getY() - a.getY());
         }
-        return std::make_pair(twice / 2, length);
+        return std::make_pair(std::fabs(twice) / 2, length);
     };
     const auto [area, length] = areaAndLength(border);
     const auto [sharedArea, sharedLength] = areaAndLength(sharedBorder);
