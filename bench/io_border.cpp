@@ -14,14 +14,17 @@
 // Drawings whose border once cost far more than their faces, each beside a mesh of as many faces with
 // shared corners, in time and in the peak of memory taken through operator new during a run: a mesh written
 // face by face at survey coordinates (every corner of every face moved on its own by up to a micrometre),
-// and long thin faces all crossing at one centre. And how soon a cancel is answered, everything freed, in
-// every stage of the border of 2,000,000 faces.
+// and long thin faces all crossing at one centre. A curved corridor and meshes of 40,000 and 2,000,000 faces
+// written face by face, every corner moved by a micrometre or two and rounded to 5 decimals, beside the
+// corridor with shared corners. And how soon a cancel is answered, everything freed, in every stage of the
+// border of 2,000,000 faces.
 #include <io/borderextractor.h>
 #include <io/iprogress.h>
 #include <io/triangleswriter.h>
 
 #include <corvex/delaunay.h>
 
+#include "../testsupport/corridor.h"
 #include "../testsupport/crossingfaces.h"
 #include "randompoints.h"
 
@@ -272,14 +275,18 @@ void drawing(benchmark::State& state, const std::vector<Pelko::Corvex::Triangle3
 
 // An n x n grid of squares of two faces each at survey coordinates; with jitter every corner of every face
 // moved on its own by up to that much in x and y, as a drawing written face by face with its own rounding.
-std::vector<Pelko::Corvex::Triangle3D> surveyMesh(int n, double jitter)
+// Rounded, the corners are then rounded to 5 decimals, the grid off that of the decimals so that the
+// corners of a place round apart.
+std::vector<Pelko::Corvex::Triangle3D> surveyMesh(int n, double jitter, bool rounded = false)
 {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> move(-jitter, jitter);
-    const double x0 = 500000.25, y0 = 4000000.5, side = 2;
+    const double x0 = rounded ? 500000.123456 : 500000.25, y0 = rounded ? 4000000.654321 : 4000000.5;
+    const double side = rounded ? 2.0000037 : 2;
     auto corner = [&](int i, int j) {
-        return Point3D(x0 + side * i + (jitter > 0 ? move(random) : 0),
-                       y0 + side * j + (jitter > 0 ? move(random) : 0), 100);
+        const Point3D p(x0 + side * i + (jitter > 0 ? move(random) : 0),
+                        y0 + side * j + (jitter > 0 ? move(random) : 0), 100);
+        return rounded ? Point3D(std::round(p.x() * 1e5) / 1e5, std::round(p.y() * 1e5) / 1e5, 100) : p;
     };
     std::vector<Pelko::Corvex::Triangle3D> list;
     list.reserve(2 * static_cast<size_t>(n) * n);
@@ -576,41 +583,34 @@ BENCHMARK(BM_SharedCornerMeshOf)->Apply([](auto* b) { eachOnce(b, { 500, 1000, 2
 
 namespace {
 
-// A curved corridor 10 km long and 50 m wide at survey coordinates, four strips across of two faces each
-// at every 2 m: 40,000 faces. Written face by face, each face works its corners out on its own (a
-// micrometre apart, as another path through float arithmetic gives) and rounds them to 5 decimals, so that
-// faces sharing a corner near the middle between two such values get corners 1e-5 apart, some just over
-// the join distance, and cross there; with shared corners, every face rounds the same values.
-std::vector<Pelko::Corvex::Triangle3D> corridor(bool ownRounding)
-{
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> move(-1e-6, 1e-6);
-    const double radius = 3000, x0 = 5400000.123, y0 = 500000.456, width = 50, length = 10000;
-    const int stations = 5000, across = 4;
-    auto corner = [&](int i, int j) {
-        const double a = length / radius * i / stations, r = radius - width / 2 + width * j / across;
-        const double x = x0 + r * std::cos(a) + (ownRounding ? move(random) : 0);
-        const double y = y0 + r * std::sin(a) + (ownRounding ? move(random) : 0);
-        return Point3D(std::round(x * 1e5) / 1e5, std::round(y * 1e5) / 1e5, 100);
-    };
-    std::vector<Pelko::Corvex::Triangle3D> list;
-    for (int i = 0; i < stations; ++i)
-        for (int j = 0; j < across; ++j) {
-            list.emplace_back(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
-            list.emplace_back(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1));
-        }
-    return list;
-}
-
+// The curved corridor of 40,000 faces (testsupport/corridor.h): written face by face, each face works its
+// corners out on its own (a micrometre apart, as another path through float arithmetic gives; or two) and
+// rounds them to 5 decimals, so that faces sharing a corner near the middle between two such values get
+// corners a rounding step apart; with shared corners, every face rounds the same values.
 void BM_FaceByFaceCorridor(benchmark::State& state)
 {
-    static const std::vector<Pelko::Corvex::Triangle3D> faces = corridor(true);
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = faceByFaceCorridor(1e-6);
+    costly(state, faces);
+}
+
+void BM_UnevenlyRoundedCorridor(benchmark::State& state)
+{
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = faceByFaceCorridor(2e-6);
     costly(state, faces);
 }
 
 void BM_SharedCornerCorridor(benchmark::State& state)
 {
-    static const std::vector<Pelko::Corvex::Triangle3D> faces = corridor(false);
+    static const std::vector<Pelko::Corvex::Triangle3D> faces = faceByFaceCorridor(0);
+    costly(state, faces);
+}
+
+// A mesh of 40,328 or 2,000,000 faces written face by face, rounded to 5 decimals after moves of two
+// micrometres.
+void BM_UnevenlyRoundedMesh(benchmark::State& state)
+{
+    const std::vector<Pelko::Corvex::Triangle3D> faces
+        = surveyMesh(static_cast<int>(state.range(0)), 2e-6, true);
     costly(state, faces);
 }
 
@@ -675,7 +675,10 @@ void BM_CancelInTheExactGround(benchmark::State& state)
 
 // A run each, the first in a process as a user meets it.
 BENCHMARK(BM_FaceByFaceCorridor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_UnevenlyRoundedCorridor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SharedCornerCorridor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+// 40,328 and 2,000,000 faces.
+BENCHMARK(BM_UnevenlyRoundedMesh)->Apply([](auto* b) { eachOnce(b, { 142, 1000 }); });
 BENCHMARK(BM_CancelInTheExactGround)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -265,13 +265,18 @@ namespace TinBorderDetail {
 
 using Exact = boost::multiprecision::cpp_rational;
 
-// 1 inside the ring, 0 on it, -1 outside; exact, also for a point that is no pair of doubles.
-inline int where(const Pelko::Corvex::Polygon& border, const Exact& x, const Exact& y)
+// 1 inside the ring, 0 on it, -1 outside; exact, also for a point that is no pair of doubles. Only the
+// ring's edges whose span in y holds the point's y count: those given (their first corners' numbers), else
+// all.
+inline int where(const Pelko::Corvex::Polygon& border, const Exact& x, const Exact& y,
+                 const std::vector<size_t>* edges = nullptr)
 {
     auto sign = [](const Exact& v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
     const unsigned n = border.getPointCount();
     bool in = false;
-    for (unsigned i = 0; i < n; ++i) {
+    const size_t count = edges ? edges->size() : n;
+    for (size_t e = 0; e < count; ++e) {
+        const unsigned i = static_cast<unsigned>(edges ? (*edges)[e] : e);
         const Pelko::Corvex::Point &a = border.getPoint(i), &b = border.getPoint((i + 1) % n);
         const Exact ax(a.getX()), ay(a.getY()), bx(b.getX()), by(b.getY());
         const int o = sign((bx - ax) * (y - ay) - (by - ay) * (x - ax));
@@ -284,15 +289,136 @@ inline int where(const Pelko::Corvex::Polygon& border, const Exact& x, const Exa
     return in ? 1 : -1;
 }
 
+// The same for a pair of doubles, with exact orientations of doubles.
+inline int where(const Pelko::Corvex::Polygon& border, const Pelko::Corvex::Point& p,
+                 const std::vector<size_t>* edges = nullptr)
+{
+    const unsigned n = border.getPointCount();
+    const double x = p.getX(), y = p.getY();
+    bool in = false;
+    const size_t count = edges ? edges->size() : n;
+    for (size_t e = 0; e < count; ++e) {
+        const unsigned i = static_cast<unsigned>(edges ? (*edges)[e] : e);
+        const Pelko::Corvex::Point &a = border.getPoint(i), &b = border.getPoint((i + 1) % n);
+        const int o = Pelko::Corvex::Triangle2D(a, b, p).orientation();
+        if (o == 0 && std::min(a.getX(), b.getX()) <= x && x <= std::max(a.getX(), b.getX())
+            && std::min(a.getY(), b.getY()) <= y && y <= std::max(a.getY(), b.getY()))
+            return 0;
+        if ((a.getY() > y) != (b.getY() > y) && o == (b.getY() > a.getY() ? 1 : -1))
+            in = !in;
+    }
+    return in ? 1 : -1;
+}
+
+// Items filed by their boxes in square cells over a box, about one cell an item: those near a point or a
+// box among many, for checks that would otherwise try every pair. An item is listed in every cell its box
+// meets, and a box looked up meets every cell of an item whose box it meets (cells are found by a rounding
+// that keeps the order of coordinates).
+class BoxCells
+{
+public:
+    BoxCells(double minX, double minY, double maxX, double maxY, size_t items)
+        : m_minX(minX)
+        , m_minY(minY)
+    {
+        const double width = maxX - minX, height = maxY - minY;
+        const double count = static_cast<double>(std::max<size_t>(items, 1));
+        m_side = std::max({ std::sqrt(width * height / count), width / count, height / count });
+        if (!(m_side > 0) || !std::isfinite(m_side))
+            m_side = 1;
+        m_columns = std::min<size_t>(static_cast<size_t>(width / m_side) + 1, 4 * items + 1);
+        m_rows = std::min<size_t>(static_cast<size_t>(height / m_side) + 1, 4 * items + 1);
+        m_cells.resize(m_columns * m_rows);
+    }
+    void add(size_t item, double minX, double minY, double maxX, double maxY)
+    {
+        forCells(minX, minY, maxX, maxY, [&](std::vector<size_t>& cell) { cell.push_back(item); });
+    }
+    // Calls visit(item) for the items whose cells the box meets, an item maybe more than once.
+    template<class Visit> void near(double minX, double minY, double maxX, double maxY, Visit visit)
+    {
+        forCells(minX, minY, maxX, maxY, [&](std::vector<size_t>& cell) {
+            for (size_t item : cell)
+                visit(item);
+        });
+    }
+
+private:
+    static size_t cell(double at, double low, double side, size_t count)
+    {
+        const double c = std::floor((at - low) / side);
+        return !(c > 0) ? 0 : c >= static_cast<double>(count - 1) ? count - 1 : static_cast<size_t>(c);
+    }
+    template<class Each> void forCells(double minX, double minY, double maxX, double maxY, Each each)
+    {
+        const size_t c0 = cell(minX, m_minX, m_side, m_columns), c1 = cell(maxX, m_minX, m_side, m_columns);
+        const size_t r0 = cell(minY, m_minY, m_side, m_rows), r1 = cell(maxY, m_minY, m_side, m_rows);
+        for (size_t r = r0; r <= r1; ++r)
+            for (size_t c = c0; c <= c1; ++c)
+                each(m_cells[r * m_columns + c]);
+    }
+
+    double m_minX, m_minY, m_side = 1;
+    size_t m_columns = 1, m_rows = 1;
+    std::vector<std::vector<size_t>> m_cells;
+};
+
+// The border's edges (by their first corners' numbers) in cells of their boxes, and in bands of y.
+struct BorderCells
+{
+    explicit BorderCells(const Pelko::Corvex::Polygon& border)
+        : cells(box(border, 0), box(border, 1), box(border, 2), box(border, 3), border.getPointCount())
+        , bands(0, box(border, 1), 0, box(border, 3), border.getPointCount())
+    {
+        const unsigned n = border.getPointCount();
+        for (unsigned i = 0; i < n; ++i) {
+            const Pelko::Corvex::Point &a = border.getPoint(i), &b = border.getPoint((i + 1) % n);
+            const double minX = std::min(a.getX(), b.getX()), maxX = std::max(a.getX(), b.getX());
+            const double minY = std::min(a.getY(), b.getY()), maxY = std::max(a.getY(), b.getY());
+            cells.add(i, minX, minY, maxX, maxY);
+            bands.add(i, 0, minY, 0, maxY);
+        }
+    }
+    // The edges whose span in y may hold y, each once: y within a few units in its last place of the one
+    // given.
+    std::vector<size_t> across(double y)
+    {
+        const double off = 4 * std::numeric_limits<double>::epsilon() * std::fabs(y);
+        std::vector<size_t> edges;
+        bands.near(0, y - off, 0, y + off, [&](size_t i) { edges.push_back(i); });
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        return edges;
+    }
+    // The box of the border: its least x, least y, greatest x, greatest y (0 for none).
+    static double box(const Pelko::Corvex::Polygon& border, int which)
+    {
+        const unsigned n = border.getPointCount();
+        double value = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            const Pelko::Corvex::Point& p = border.getPoint(i);
+            const double v = which % 2 == 0 ? p.getX() : p.getY();
+            if (i == 0 || (which < 2 ? v < value : v > value))
+                value = v;
+        }
+        return value;
+    }
+
+    BoxCells cells;
+    BoxCells bands;
+};
+
 } // namespace TinBorderDetail
 
 // Where faces overlap or cross, the border is the outer border of the ground they cover: checked by what
 // it encloses. Empty when every triangle given (those of the border's part) lies inside the border or on
 // it, otherwise which does not. Exact: a triangle lies so when no border edge meets its inside (no line
 // of its edges nor the edge's own line leaves them apart) and a point of its inside is inside the border:
-// a corner off the border, or where all lie on it its centroid, which is no pair of doubles.
+// a corner off the border, or where all lie on it its centroid, which is no pair of doubles. Where `moved`
+// is given, each triangle is taken shrunk by that much (its edges moved in, those narrower left out): the
+// faces of a drawing whose corners were joined to others up to that far away.
 inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triangle3D>& triangles,
-                                         const Pelko::Corvex::Polygon& border)
+                                         const Pelko::Corvex::Polygon& border, double moved = 0)
 {
     using Pelko::Corvex::Point;
     using TinBorderDetail::Exact;
@@ -300,6 +426,8 @@ inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triang
         return Pelko::Corvex::Triangle2D(a, b, c).orientation();
     };
     const unsigned n = border.getPointCount();
+    TinBorderDetail::BorderCells edges(border);
+    std::vector<size_t> near;
     for (size_t t = 0; t < triangles.size(); ++t) {
         const Pelko::Corvex::Triangle2D plane = triangles[t].xoyProjection();
         if (plane.isDegenerate())
@@ -307,9 +435,40 @@ inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triang
         Point c[3] = { plane.getVertex(0), plane.getVertex(1), plane.getVertex(2) };
         if (orientation(c[0], c[1], c[2]) < 0)
             std::swap(c[1], c[2]);
+        if (moved > 0) {
+            // Towards the centre of its inscribed circle, from its first corner to keep the digits.
+            const double ox = c[0].getX(), oy = c[0].getY();
+            double x[3], y[3], side[3];
+            for (unsigned k = 0; k < 3; ++k) {
+                x[k] = c[k].getX() - ox;
+                y[k] = c[k].getY() - oy;
+            }
+            for (unsigned k = 0; k < 3; ++k)
+                side[k] = std::hypot(x[(k + 2) % 3] - x[(k + 1) % 3], y[(k + 2) % 3] - y[(k + 1) % 3]);
+            const double perimeter = side[0] + side[1] + side[2];
+            const double area = (x[1] * y[2] - x[2] * y[1]) / 2;
+            const double radius = 2 * area / perimeter;
+            if (!(radius > moved))
+                continue;
+            const double cx = (side[0] * x[0] + side[1] * x[1] + side[2] * x[2]) / perimeter;
+            const double cy = (side[0] * y[0] + side[1] * y[1] + side[2] * y[2]) / perimeter;
+            const double scale = (radius - moved) / radius;
+            for (unsigned k = 0; k < 3; ++k)
+                c[k] = Point(ox + cx + (x[k] - cx) * scale, oy + cy + (y[k] - cy) * scale);
+            if (orientation(c[0], c[1], c[2]) <= 0)
+                continue;
+        }
         const std::string name = "triangle " + std::to_string(t);
-        for (unsigned i = 0; i < n; ++i) {
-            const Point &a = border.getPoint(i), &b = border.getPoint((i + 1) % n);
+        near.clear();
+        edges.cells.near(std::min({ c[0].getX(), c[1].getX(), c[2].getX() }),
+                         std::min({ c[0].getY(), c[1].getY(), c[2].getY() }),
+                         std::max({ c[0].getX(), c[1].getX(), c[2].getX() }),
+                         std::max({ c[0].getY(), c[1].getY(), c[2].getY() }),
+                         [&](size_t i) { near.push_back(i); });
+        // Edges whose boxes miss the triangle's lie apart from it.
+        for (size_t i : near) {
+            const Point &a = border.getPoint(static_cast<unsigned>(i)),
+                        &b = border.getPoint(static_cast<unsigned>((i + 1) % n));
             bool apart = false;
             // Outside one of the triangle's edges, or the triangle on one side of the border edge's line.
             for (unsigned k = 0; k < 3 && !apart; ++k)
@@ -326,12 +485,16 @@ inline std::string tinFacesOutsideBorder(const std::vector<Pelko::Corvex::Triang
         }
         int side = 0;
         for (const Point& corner : c)
-            if (side == 0)
-                side = TinBorderDetail::where(border, Exact(corner.getX()), Exact(corner.getY()));
-        if (side == 0)
-            side = TinBorderDetail::where(border,
-                                          (Exact(c[0].getX()) + Exact(c[1].getX()) + Exact(c[2].getX())) / 3,
-                                          (Exact(c[0].getY()) + Exact(c[1].getY()) + Exact(c[2].getY())) / 3);
+            if (side == 0) {
+                const std::vector<size_t> across = edges.across(corner.getY());
+                side = TinBorderDetail::where(border, corner, &across);
+            }
+        if (side == 0) {
+            const Exact y = (Exact(c[0].getY()) + Exact(c[1].getY()) + Exact(c[2].getY())) / 3;
+            const std::vector<size_t> across = edges.across(static_cast<double>(y));
+            side = TinBorderDetail::where(
+                border, (Exact(c[0].getX()) + Exact(c[1].getX()) + Exact(c[2].getX())) / 3, y, &across);
+        }
         if (side < 0)
             return name + " lies outside the border";
     }
@@ -347,32 +510,58 @@ inline std::string tinBorderOffFaces(const std::vector<Pelko::Corvex::Triangle3D
                                      const Pelko::Corvex::Polygon& border, double within = 0)
 {
     using Pelko::Corvex::Point;
+    std::vector<Pelko::Corvex::Triangle2D> planes;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (const Pelko::Corvex::Triangle3D& triangle : triangles) {
+        const Pelko::Corvex::Triangle2D plane = triangle.xoyProjection();
+        if (plane.isDegenerate())
+            continue;
+        for (unsigned k = 0; k < 3; ++k) {
+            const Point& c = plane.getVertex(k);
+            const bool first = planes.empty() && k == 0;
+            minX = first ? c.getX() : std::min(minX, c.getX());
+            minY = first ? c.getY() : std::min(minY, c.getY());
+            maxX = first ? c.getX() : std::max(maxX, c.getX());
+            maxY = first ? c.getY() : std::max(maxY, c.getY());
+        }
+        planes.push_back(plane);
+    }
+    TinBorderDetail::BoxCells cells(minX, minY, maxX, maxY, planes.size());
+    for (size_t t = 0; t < planes.size(); ++t) {
+        const Point &a = planes[t].getVertex(0), &b = planes[t].getVertex(1), &c = planes[t].getVertex(2);
+        cells.add(t, std::min({ a.getX(), b.getX(), c.getX() }), std::min({ a.getY(), b.getY(), c.getY() }),
+                  std::max({ a.getX(), b.getX(), c.getX() }), std::max({ a.getY(), b.getY(), c.getY() }));
+    }
     auto onFace = [&](const Point& p) {
         const double near = std::max(within,
                                      64 * std::numeric_limits<double>::epsilon()
                                          * std::max({ 1.0, std::fabs(p.getX()), std::fabs(p.getY()) }));
-        for (const Pelko::Corvex::Triangle3D& triangle : triangles) {
-            const Pelko::Corvex::Triangle2D plane = triangle.xoyProjection();
-            if (plane.isDegenerate())
-                continue;
-            const int turn = plane.orientation();
-            bool inside = true;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (unsigned k = 0; k < 3; ++k) {
-                const Point &a = plane.getVertex(k), &b = plane.getVertex((k + 1) % 3);
-                inside = inside && turn * Pelko::Corvex::Triangle2D(a, b, p).orientation() >= 0;
-                // How far from this edge.
-                const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
-                const double along = std::clamp(((p.getX() - a.getX()) * dx + (p.getY() - a.getY()) * dy)
-                                                    / (dx * dx + dy * dy),
-                                                0.0, 1.0);
-                nearest = std::min(
-                    nearest, std::hypot(p.getX() - a.getX() - along * dx, p.getY() - a.getY() - along * dy));
-            }
-            if (inside || nearest <= near)
-                return true;
-        }
-        return false;
+        bool on = false;
+        // Only a triangle whose box comes that near the point can be so near: looked up wider, for rounding.
+        cells.near(p.getX() - 2 * near, p.getY() - 2 * near, p.getX() + 2 * near, p.getY() + 2 * near,
+                   [&](size_t t) {
+                       if (on)
+                           return;
+                       const Pelko::Corvex::Triangle2D& plane = planes[t];
+                       const int turn = plane.orientation();
+                       bool inside = true;
+                       double nearest = std::numeric_limits<double>::infinity();
+                       for (unsigned k = 0; k < 3; ++k) {
+                           const Point &a = plane.getVertex(k), &b = plane.getVertex((k + 1) % 3);
+                           inside = inside && turn * Pelko::Corvex::Triangle2D(a, b, p).orientation() >= 0;
+                           // How far from this edge.
+                           const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
+                           const double along
+                               = std::clamp(((p.getX() - a.getX()) * dx + (p.getY() - a.getY()) * dy)
+                                                / (dx * dx + dy * dy),
+                                            0.0, 1.0);
+                           nearest = std::min(nearest,
+                                              std::hypot(p.getX() - a.getX() - along * dx,
+                                                         p.getY() - a.getY() - along * dy));
+                       }
+                       on = inside || nearest <= near;
+                   });
+        return on;
     };
     const unsigned n = border.getPointCount();
     for (unsigned i = 0; i < n; ++i) {

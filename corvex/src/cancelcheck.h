@@ -2,67 +2,41 @@
 
 #include "gmpmemory.h"
 
+#include <corvex/cancellooks.h>
 #include <corvex/corvex_global.h>
 
-#include <cstddef>
-#include <functional>
 #include <new>
 
 namespace Pelko::Corvex::detail {
 
-// Steps between two looks at the cancel flag: a few milliseconds of work.
-constexpr std::size_t cancelBatch = 4096;
-
-// Thrown out of the work on a cancel, and caught where it began.
+// The exact ground's work leaves by exception, caught where it began: Cancelled on a cancel, std::bad_alloc
+// where memory ran out. Its steps are counted by CancelLooks (asking every CancelLooks::stepBatch of them);
+// at every step, memory that ran out under GMP (served from its reserve) stops the work, thrown here rather
+// than through GMP.
 struct Cancelled
 {
 };
 
-// Counts steps and asks isCancelled (which may be empty) once every cancelBatch of them; once it said
-// true, the work stays cancelled. At every step, memory that ran out under GMP (served from its reserve)
-// stops the work with std::bad_alloc, thrown here rather than through GMP.
-class CancelCheck
+// Throws std::bad_alloc where GMP had to take from its reserve.
+inline void memory()
 {
-public:
-    explicit CancelCheck(std::function<bool()> const& isCancelled)
-        : m_isCancelled(isCancelled)
-    {
-    }
-    // Counts a step; true once cancelled.
-    bool due()
-    {
-        memory();
-        if (!m_cancelled && ++m_steps % cancelBatch == 0 && m_isCancelled)
-            m_cancelled = m_isCancelled();
-        return m_cancelled;
-    }
-    // Counts a step; throws Cancelled once cancelled.
-    void operator()()
-    {
-        if (due())
-            throw Cancelled();
-    }
-    // Asks at once.
-    void now()
-    {
-        memory();
-        if (!m_cancelled && m_isCancelled)
-            m_cancelled = m_isCancelled();
-        if (m_cancelled)
-            throw Cancelled();
-    }
-    // Throws std::bad_alloc where GMP had to take from its reserve.
-    static void memory()
-    {
-        if (gmpMemoryShort())
-            throw std::bad_alloc();
-    }
+    if (gmpMemoryShort())
+        throw std::bad_alloc();
+}
 
-private:
-    std::function<bool()> const& m_isCancelled;
-    std::size_t m_steps = 0;
-    bool m_cancelled = false;
-};
+// Counts a step; true once cancelled.
+inline bool due(CancelLooks& cancel)
+{
+    memory();
+    return cancel();
+}
+
+// Counts a step; throws Cancelled once cancelled.
+inline void step(CancelLooks& cancel)
+{
+    if (due(cancel))
+        throw Cancelled();
+}
 
 // Work stopped early hands what it built to a thread of its own to free. For tests: waits until all handed
 // over so far is freed.

@@ -5,449 +5,51 @@
 // left, stepping over edges with uncovered ground on both sides (their counts add up to nothing).
 
 #include "cancelcheck.h"
+#include "countedarrangement.h"
 #include "gmpmemory.h"
+#include "math_constants.h"
+#include "ringcheck_exact.h"
 
 #include <corvex/coveredground.h>
-
-#include "math_constants.h"
-
-#include <CGAL/Arr_curve_data_traits_2.h>
-#include <CGAL/Arr_extended_dcel.h>
-#include <CGAL/Arr_segment_traits_2.h>
-#include <CGAL/Arrangement_2.h>
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/Surface_sweep_2.h>
-#include <CGAL/Surface_sweep_2/Arr_construction_event.h>
-#include <CGAL/Surface_sweep_2/Arr_construction_ss_visitor.h>
-#include <CGAL/Surface_sweep_2/Arr_construction_subcurve.h>
+#include <corvex/exactplane.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdlib>
-#include <deque>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <numeric>
 #include <optional>
-#include <thread>
-#include <type_traits>
 #include <utility>
 
 namespace Pelko::Corvex {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using ExactPoint = Kernel::Point_2;
-using SegmentTraits = CGAL::Arr_segment_traits_2<Kernel>;
-using Segment = SegmentTraits::X_monotone_curve_2;
-
-// How many more triangles lie on the left of an edge, taken from its lexicographically lower end, than on its
-// right; in the check of a rounded ring, the exact boundary (ground) and the rounded ring (ring), each as the
-// outline of what it encloses.
-// On an edge, ringEdges is the number of the rounded ring's edges along it, whichever way they run, and
-// firstEdge and lastEdge the least and the greatest of their numbers (-1: none); on a face they mean nothing.
-struct Counts
-{
-    long long ground = 0;
-    long long ring = 0;
-    long long ringEdges = 0;
-    int firstEdge = -1;
-    int lastEdge = -1;
-
-    bool operator==(Counts const& o) const { return ground == o.ground && ring == o.ring; }
-    Counts operator+(Counts const& o) const { return { ground + o.ground, ring + o.ring, 0 }; }
-    Counts operator-(Counts const& o) const { return { ground - o.ground, ring - o.ring, 0 }; }
-};
-
-// Pieces along one line add up.
-struct AddCounts
-{
-    Counts operator()(Counts const& a, Counts const& b) const
-    {
-        Counts sum { a.ground + b.ground, a.ring + b.ring, a.ringEdges + b.ringEdges };
-        sum.firstEdge = a.firstEdge < 0 ? b.firstEdge
-            : b.firstEdge < 0           ? a.firstEdge
-                                        : std::min(a.firstEdge, b.firstEdge);
-        sum.lastEdge = std::max(a.lastEdge, b.lastEdge);
-        return sum;
-    }
-};
-
-using Traits = CGAL::Arr_curve_data_traits_2<SegmentTraits, Counts, AddCounts>;
-using Curve = Traits::X_monotone_curve_2;
-
-struct VertexData
-{
-    // The point to within its last unit, for areas.
-    double x = 0;
-    double y = 0;
-};
-
-struct FaceData
-{
-    Counts winding;
-    bool reached = false;
-    // Index among the covered faces; -1 for uncovered ground.
-    int covered = -1;
-    bool enclosed = false;
-    double area = 0;
-};
-
-struct HalfedgeData
-{
-    bool onRing = false;
-};
-
-using ExtendedDcel = CGAL::Arr_extended_dcel<Traits, VertexData, HalfedgeData, FaceData>;
-
-// CGAL's DCEL makes a new edge's halfedges one after the other: memory running out between them leaves a
-// halfedge without its twin, and the arrangement's destructor, taking the halfedges two by two, then frees
-// curves twice. Here both are allocated before either joins the list.
-class Dcel : public ExtendedDcel
-{
-public:
-    Halfedge* new_edge()
-    {
-        using Allocator = std::allocator_traits<std::decay_t<decltype(halfedge_alloc)>>;
-        Halfedge* h1 = halfedge_alloc.allocate(1);
-        Halfedge* h2 = nullptr;
-        try {
-            h2 = halfedge_alloc.allocate(1);
-        } catch (...) {
-            halfedge_alloc.deallocate(h1, 1);
-            throw;
-        }
-        Allocator::construct(halfedge_alloc, h1);
-        Allocator::construct(halfedge_alloc, h2);
-        halfedges.push_back(*h1);
-        halfedges.push_back(*h2);
-        h1->set_opposite(h2);
-        h2->set_opposite(h1);
-        return h1;
-    }
-};
-
-using Arrangement = CGAL::Arrangement_2<Traits, Dcel>;
-using Face = Arrangement::Face_handle;
-using Halfedge = Arrangement::Halfedge_handle;
-using Vertex = Arrangement::Vertex_handle;
-
-using detail::CancelCheck;
+using detail::Arrangement;
+using detail::asDoubles;
+using detail::build;
+using detail::Built;
 using detail::Cancelled;
-
-struct Invalid
-{
-};
-
-// The arrangement would hold more vertices than allowed.
-struct TooLarge
-{
-};
-
-// CGAL's aggregated construction of an empty arrangement, stopped between events on a cancel or once the
-// points handled and those waiting in the queue (curve ends and crossings found so far, each a vertex to be)
-// pass the bound. A stop leaves the sweep as it is, its events, curves and the arrangement's records all
-// still allocated: freeing them takes as long as making them, and is left to whoever frees the sweep.
-using Event = CGAL::Arr_construction_event<Traits, Arrangement, Arrangement::Allocator>;
-using Subcurve = CGAL::Arr_construction_subcurve<Traits, Event, Arrangement::Allocator>;
-using Helper = Arrangement::Topology_traits::Construction_helper<Event, Subcurve>;
-
-enum class Stop { No, Cancelled, TooLarge };
-
-// Thrown between two events to leave the sweep at once.
-struct Stopped
-{
-    Stop why;
-};
-
-class Construction : public CGAL::Arr_construction_ss_visitor<Helper, Construction>
-{
-    using Base = CGAL::Arr_construction_ss_visitor<Helper, Construction>;
-
-public:
-    Construction(Arrangement* arrangement, CancelCheck& cancel, std::size_t mostVertices)
-        : Base(arrangement)
-        , m_cancel(cancel)
-        , m_mostVertices(mostVertices)
-    {
-    }
-
-    // The number of events waiting, told by the sweep.
-    void setQueued(std::function<std::size_t()> queued) { m_queued = std::move(queued); }
-
-    // An event whose handling is done stays queued where the sweep is left: it goes with the others.
-    bool after_handle_event(Event* event, typename Base::Status_line_iterator iter, bool flag)
-    {
-        const bool done = Base::after_handle_event(event, iter, flag);
-        ++m_handled;
-        if (m_cancel.due())
-            throw Stopped { Stop::Cancelled };
-        // The event handled is still queued.
-        if (m_mostVertices > 0 && m_handled + m_queued() - 1 > m_mostVertices)
-            throw Stopped { Stop::TooLarge };
-        return done;
-    }
-
-private:
-    CancelCheck& m_cancel;
-    std::size_t m_mostVertices;
-    std::function<std::size_t()> m_queued;
-    std::size_t m_handled = 0;
-};
-
-class Sweep : public CGAL::Surface_sweep_2::Surface_sweep_2<Construction>
-{
-    using Base = CGAL::Surface_sweep_2::Surface_sweep_2<Construction>;
-
-public:
-    Sweep(Traits const* traits, Construction* visitor)
-        : Base(traits, visitor)
-    {
-    }
-
-    // The events in the queue, the current one included.
-    std::size_t queued() const { return this->m_queue->size(); }
-
-    // As Base::sweep, but looking at the cancel flag while the curves are queued, and at the bound once
-    // they are. Stopped or failed, the sweep is left as it is for its destructor to free.
-    Stop run(std::vector<Curve> const& curves, CancelCheck& cancel, std::size_t mostVertices)
-    {
-        this->m_visitor->before_sweep();
-        const auto n = static_cast<unsigned>(curves.size());
-        this->m_num_of_subCurves = n;
-        this->_init_structures();
-        // From here on, however it ends (memory running out, or the geometry failing, too), the curves go
-        // with the sweep.
-        m_left = true;
-        try {
-            for (; m_queuedCurves < n; ++m_queuedCurves) {
-                if (cancel.due())
-                    return Stop::Cancelled;
-                // The curve's record is made (copying no memory) before its ends are queued.
-                try {
-                    this->_init_curve(curves[m_queuedCurves], m_queuedCurves);
-                } catch (...) {
-                    ++m_queuedCurves;
-                    throw;
-                }
-            }
-            if (mostVertices > 0 && queued() > mostVertices)
-                return Stop::TooLarge;
-            this->_sweep();
-        } catch (Stopped const& stopped) {
-            return stopped.why;
-        }
-        m_left = false;
-        this->_complete_sweep();
-        this->m_visitor->after_sweep();
-        return Stop::No;
-    }
-
-    ~Sweep() override
-    {
-        if (m_left)
-            abandon();
-    }
-
-private:
-    // Whether the sweep was left before it completed, and the curves queued by then.
-    bool m_left = false;
-    unsigned m_queuedCurves = 0;
-
-    // Frees what the sweep made, as completing it would have, the events with the sweep; and closes the
-    // arrangement's records so that it can be freed.
-    void abandon()
-    {
-        this->m_statusLine.clear();
-        for (unsigned i = 0; i < m_queuedCurves; ++i)
-            std::allocator_traits<Subcurve_alloc>::destroy(this->m_subCurveAlloc, this->m_subCurves + i);
-        if (this->m_num_of_subCurves > 0)
-            this->m_subCurveAlloc.deallocate(this->m_subCurves, this->m_num_of_subCurves);
-        this->m_num_of_subCurves = 0;
-        for (Subcurve* overlap : this->m_overlap_subCurves) {
-            std::allocator_traits<Subcurve_alloc>::destroy(this->m_subCurveAlloc, overlap);
-            this->m_subCurveAlloc.deallocate(overlap, 1);
-        }
-        this->m_overlap_subCurves.clear();
-        this->m_queue->clear();
-        this->m_visitor->after_sweep();
-    }
-};
-
-// An arrangement with its traits, and the sweep that built it, which keeps the pairs of curves it
-// intersected, as many as the crossings; and the curves it was built from.
-struct Built
-{
-    virtual ~Built() = default;
-
-    Traits traits;
-    Arrangement arrangement { &traits };
-    std::vector<std::optional<ExactPoint>> points;
-    std::vector<Curve> curves;
-    std::unique_ptr<Construction> visitor;
-    std::unique_ptr<Sweep> sweep;
-};
-
-// The sweep of a finished arrangement and its curves, apart from it: they touch the arrangement no more.
-struct Swept : Built
-{
-    Swept(Built& built)
-    {
-        curves = std::move(built.curves);
-        visitor = std::move(built.visitor);
-        sweep = std::move(built.sweep);
-    }
-};
-
-// The arrangement of built.curves.
-void build(Built& built, CancelCheck& cancel, std::size_t mostVertices = 0)
-{
-    if (built.curves.size() >= std::numeric_limits<unsigned>::max())
-        throw Invalid();
-    built.visitor = std::make_unique<Construction>(&built.arrangement, cancel, mostVertices);
-    built.sweep = std::make_unique<Sweep>(built.arrangement.geometry_traits(), built.visitor.get());
-    Sweep* sweep = built.sweep.get();
-    built.visitor->setQueued([sweep] { return sweep->queued(); });
-    switch (sweep->run(built.curves, cancel, mostVertices)) {
-    case Stop::Cancelled:
-        throw Cancelled();
-    case Stop::TooLarge:
-        throw TooLarge();
-    case Stop::No:
-        break;
-    }
-}
-
-// Frees what the work built on a thread of its own: all of it where the work stopped early (a cancel, too
-// large), the sweep of a finished arrangement, the arrangement of every ring check. Freeing millions of
-// records takes as long as making them, which a cancel does not wait for. One at a time, joined at exit so
-// that nothing is still being freed while the program's statics go; where no thread can be had they are
-// freed at once. The records hold nothing another thread uses but counted references, which CGAL counts
-// atomically once a second thread runs.
-class Reaper
-{
-public:
-    static void free(std::unique_ptr<Built> built) noexcept
-    {
-        try {
-            instance().push(built);
-        } catch (...) {
-            // Freed here, as it goes out of scope.
-        }
-    }
-
-    // Waits until all that was handed over is freed.
-    static void drain()
-    {
-        Reaper& reaper = instance();
-        std::unique_lock<std::mutex> lock(reaper.m_mutex);
-        reaper.m_idle.wait(lock, [&] { return reaper.m_queue.empty() && !reaper.m_freeing; });
-    }
-
-private:
-    static Reaper& instance()
-    {
-        static Reaper reaper;
-        return reaper;
-    }
-    Reaper() = default;
-    ~Reaper()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void push(std::unique_ptr<Built>& built)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-        m_queue.push_back(std::move(built));
-        m_wake.notify_one();
-    }
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            std::unique_ptr<Built> next = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_freeing = true;
-            lock.unlock();
-            next.reset();
-            lock.lock();
-            m_freeing = false;
-            m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    bool m_freeing = false;
-    std::deque<std::unique_ptr<Built>> m_queue;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
-
-Counts signedCounts(ExactPoint const& from, ExactPoint const& to, Counts counts)
-{
-    if (CGAL::compare_xy(from, to) == CGAL::SMALLER)
-        return counts;
-    counts.ground = -counts.ground;
-    counts.ring = -counts.ring;
-    return counts;
-}
-
-template<class Visit> void forEachHalfedge(Face face, Visit&& visit)
-{
-    auto ccb = [&](Arrangement::Ccb_halfedge_circulator first) {
-        auto h = first;
-        do
-            visit(Halfedge(h));
-        while (++h != first);
-    };
-    if (face->has_outer_ccb())
-        ccb(face->outer_ccb());
-    for (auto i = face->inner_ccbs_begin(); i != face->inner_ccbs_end(); ++i)
-        ccb(*i);
-}
-
-// Every face's winding, walking from the unbounded face; Invalid where two ways round disagree.
-void walkWindings(Arrangement& arrangement, CancelCheck& cancel)
-{
-    std::vector<Face> queue { arrangement.unbounded_face() };
-    queue.front()->data().reached = true;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        cancel();
-        const Counts winding = queue[i]->data().winding;
-        forEachHalfedge(queue[i], [&](Halfedge h) {
-            // The face lies on the left of h: on the left of the curve when h runs left to right.
-            Counts const& counts = h->curve().data();
-            const Counts across
-                = h->direction() == CGAL::ARR_LEFT_TO_RIGHT ? winding - counts : winding + counts;
-            FaceData& next = h->twin()->face()->data();
-            if (!next.reached) {
-                next.reached = true;
-                next.winding = across;
-                queue.push_back(h->twin()->face());
-            } else if (!(next.winding == across)) {
-                throw Invalid();
-            }
-        });
-    }
-}
+using detail::checkRoundedRing;
+using detail::Curve;
+using detail::ExactPoint;
+using detail::Face;
+using detail::FaceData;
+using detail::forEachHalfedge;
+using detail::freeLater;
+using detail::freeSweepLater;
+using detail::Halfedge;
+using detail::Invalid;
+using detail::Kernel;
+using detail::Segment;
+using detail::signedCounts;
+using detail::step;
+using detail::TooLarge;
+using detail::Vertex;
+using detail::VertexData;
+using detail::walkWindings;
 
 double ccbArea(Arrangement::Ccb_halfedge_circulator first)
 {
@@ -506,7 +108,7 @@ bool isCovered(Face face)
 // The outer boundary of the part whose least corner is `least`, with the uncovered ground on its left
 // (clockwise round the part), from the edge that leaves `least` furthest counterclockwise: the part lies in
 // the half-plane from `least` towards greater (x, y), so the outside is on that edge's left.
-std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex least, CancelCheck& cancel)
+std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex least, CancelLooks& cancel)
 {
     std::optional<Halfedge> start;
     auto first = least->incident_halfedges();
@@ -536,21 +138,9 @@ std::vector<Halfedge> traceOuterBoundary(Arrangement const& arrangement, Vertex 
         h = next;
         if (++steps > arrangement.number_of_halfedges())
             throw Invalid();
-        cancel();
+        step(cancel);
     } while (h != *start);
     return boundary;
-}
-
-// The pair of doubles that is the exact point, if there is one.
-std::optional<Point> asDoubles(ExactPoint const& p)
-{
-    auto const& approx = p.approx();
-    if (approx.x().is_point() && approx.y().is_point())
-        return Point(approx.x().inf() + 0.0, approx.y().inf() + 0.0); // no -0
-    const double x = CGAL::to_double(p.x()), y = CGAL::to_double(p.y());
-    if (Kernel::FT(x) == p.x() && Kernel::FT(y) == p.y())
-        return Point(x, y);
-    return std::nullopt;
 }
 
 // Whether q lies in the closed sector swept counterclockwise from the ray p->a to the ray p->b.
@@ -640,113 +230,6 @@ std::optional<std::pair<Point, int>> moveInto(ExactPoint const& p, ExactPoint co
     return std::nullopt;
 }
 
-bool same(Point const& a, Point const& b)
-{
-    return a.getX() == b.getX() && a.getY() == b.getY();
-}
-
-// Where the rounded ring misses some of what the exact ring encloses, crosses or touches itself but where it
-// passes one of its corners twice, or winds other than once round what it encloses: none where it is sound,
-// else the numbers of the rounded ring's edges (edge k from corner k to corner k + 1) found along the
-// faults, which may be none. From the windings of both rings and the rounded ring's edges at each vertex,
-// in one arrangement, which goes to the freeing thread after.
-// An edge of the rounded ring that is the exact ring's edge from corner `along` to the next (-1: none) is
-// one curve of both.
-std::optional<std::vector<int>> ringFaults(std::vector<ExactPoint> const& exact,
-                                           std::vector<Point> const& rounded,
-                                           std::vector<std::ptrdiff_t> const& along, CancelCheck& cancel)
-{
-    std::vector<int> faults;
-    auto built = std::make_unique<Built>();
-    struct HandOver
-    {
-        std::unique_ptr<Built>& built;
-        ~HandOver() { Reaper::free(std::move(built)); }
-    } handOver { built };
-    auto add = [&](ExactPoint const& a, ExactPoint const& b, Counts counts) {
-        cancel();
-        if (a != b)
-            built->curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
-    };
-    std::vector<char> shared(exact.size(), 0);
-    for (std::size_t k = 0; k < rounded.size(); ++k) {
-        const int edge = static_cast<int>(k);
-        if (along[k] >= 0) {
-            shared[along[k]] = 1;
-            add(exact[along[k]], exact[(along[k] + 1) % exact.size()], { 1, 1, 1, edge, edge });
-            continue;
-        }
-        Point const& a = rounded[k];
-        Point const& b = rounded[(k + 1) % rounded.size()];
-        if (same(a, b))
-            faults.push_back(edge);
-        add(ExactPoint(a.getX(), a.getY()), ExactPoint(b.getX(), b.getY()), { 0, 1, 1, edge, edge });
-    }
-    for (std::size_t k = 0; k < exact.size(); ++k)
-        if (!shared[k])
-            add(exact[k], exact[(k + 1) % exact.size()], { 1, 0, 0 });
-    if (!faults.empty())
-        return faults;
-    build(*built, cancel);
-    Arrangement& check = built->arrangement;
-    walkWindings(check, cancel);
-
-    bool sound = true;
-    auto blame = [&](Counts const& counts) {
-        if (counts.firstEdge >= 0)
-            faults.push_back(counts.firstEdge);
-        if (counts.lastEdge > counts.firstEdge)
-            faults.push_back(counts.lastEdge);
-    };
-    for (auto f = check.faces_begin(); f != check.faces_end(); ++f) {
-        cancel();
-        Counts const& w = f->data().winding;
-        if (w.ring < 0 || w.ring > 1 || (w.ground >= 1 && w.ring < 1)) {
-            sound = false;
-            forEachHalfedge(f, [&](Halfedge h) { blame(h->curve().data()); });
-        }
-    }
-    for (auto e = check.edges_begin(); e != check.edges_end(); ++e)
-        if (e->curve().data().ringEdges > 1) {
-            sound = false;
-            blame(e->curve().data());
-        }
-
-    // Each corner of the rounded ring meets two of its edges for each time the ring passes it; any other
-    // point none or two (an edge going through).
-    auto less = [](Point const& a, Point const& b) {
-        return a.getX() < b.getX() || (a.getX() == b.getX() && a.getY() < b.getY());
-    };
-    std::vector<Point> corners = rounded;
-    std::sort(corners.begin(), corners.end(), less);
-    for (auto v = check.vertices_begin(); v != check.vertices_end(); ++v) {
-        cancel();
-        long long edges = 0;
-        auto first = v->incident_halfedges();
-        auto h = first;
-        do
-            edges += h->curve().data().ringEdges;
-        while (++h != first);
-        std::ptrdiff_t passes = 0;
-        if (std::optional<Point> p = asDoubles(v->point())) {
-            const auto range = std::equal_range(corners.begin(), corners.end(), *p, less);
-            passes = range.second - range.first;
-        }
-        if (passes > 0 ? edges != 2 * passes : edges != 0 && edges != 2) {
-            sound = false;
-            h = first;
-            do
-                blame(h->curve().data());
-            while (++h != first);
-        }
-    }
-    if (sound)
-        return std::nullopt;
-    std::sort(faults.begin(), faults.end());
-    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
-    return faults;
-}
-
 // A stretch of the exact ring, `length` edges on from the corner at `from`, replaced by the outer side of
 // the convex hull of its corners: `path`, the offsets from `from` of the corners kept, 0 first and `length`
 // last. Or, where the corners inside the stretch lie close together (crossings a few units in the last place
@@ -821,7 +304,7 @@ std::vector<std::size_t> hullPath(std::vector<ExactPoint> const& exact, std::siz
 class RingPlacer
 {
 public:
-    RingPlacer(std::vector<ExactPoint> const& exact, CancelCheck& cancel)
+    RingPlacer(std::vector<ExactPoint> const& exact, CancelLooks& cancel)
         : m_exact(exact)
         , m_n(exact.size())
         , m_doubles(exact.size())
@@ -866,7 +349,7 @@ private:
     const std::size_t m_n;
     std::vector<std::optional<Point>> m_doubles;
     std::vector<Point> m_approximate;
-    CancelCheck& m_cancel;
+    CancelLooks& m_cancel;
     std::vector<Trouble> m_troubles;
     // For each position, the trouble that changed it (-1: none), and the troubles so joined; whether it is
     // gone past, where a move there starts and how far it may go (-1: the trouble's own), and whether a
@@ -977,7 +460,7 @@ bool RingPlacer::nextWindow(Trouble& trouble)
         }
         if (trouble.size - trouble.left > widestSide)
             continue;
-        m_cancel();
+        step(m_cancel);
         if ((trouble.window = window(trouble))) {
             ++trouble.windows;
             return true;
@@ -1058,7 +541,7 @@ bool RingPlacer::layOut()
         bool failed = false;
         std::size_t next = 0;
         for (std::size_t k = 0; k < kept.size(); ++k) {
-            m_cancel();
+            step(m_cancel);
             const std::size_t position = kept[k];
             std::optional<Point> corner = m_doubles[position];
             if (!corner) {
@@ -1089,7 +572,7 @@ bool RingPlacer::layOut()
             }
             // A cluster collapsed into its first corner: the pair of doubles stands for all of it.
             const std::size_t last = m_collapsed[position] ? at(kept[(k + 1) % kept.size()], -1) : position;
-            if (!m_ring.empty() && same(m_ring.back(), *corner))
+            if (!m_ring.empty() && planeEqual(m_ring.back(), *corner))
                 m_sources.back().second = last;
             else {
                 m_ring.push_back(*corner);
@@ -1101,7 +584,7 @@ bool RingPlacer::layOut()
                 return false;
             continue;
         }
-        while (m_ring.size() > 1 && same(m_ring.back(), m_ring.front())) {
+        while (m_ring.size() > 1 && planeEqual(m_ring.back(), m_ring.front())) {
             m_sources.front().first = m_sources.back().first;
             m_ring.pop_back();
             m_sources.pop_back();
@@ -1143,7 +626,7 @@ bool RingPlacer::place(CoveredGround& result)
 {
     m_approximate.reserve(m_n);
     for (std::size_t k = 0; k < m_n; ++k) {
-        m_cancel();
+        step(m_cancel);
         m_doubles[k] = asDoubles(m_exact[k]);
         m_approximate.emplace_back(CGAL::to_double(m_exact[k].x()), CGAL::to_double(m_exact[k].y()));
         if (!m_doubles[k] && !CGAL::collinear(m_exact[at(k, -1)], m_exact[k], m_exact[at(k, 1)])) {
@@ -1170,14 +653,14 @@ bool RingPlacer::place(CoveredGround& result)
             if (to == at(from, 1) && m_doubles[from] && m_doubles[to])
                 along[k] = static_cast<std::ptrdiff_t>(from);
         }
-        const std::optional<std::vector<int>> faults = ringFaults(m_exact, m_ring, along, m_cancel);
-        if (!faults) {
+        const RingCheck check = checkRoundedRing(m_exact, m_ring, along, m_cancel);
+        if (check.sound()) {
             result.bridgedCorners
                 = static_cast<std::size_t>(std::count(m_dropped.begin(), m_dropped.end(), 1));
             return true;
         }
         std::vector<char> groups(m_troubles.size(), 0);
-        for (int edge : *faults)
+        for (int edge : check.faultyEdges)
             blame(m_sources[edge].first, m_sources[(edge + 1) % m_ring.size()].second, groups);
         // Faults along the exact ring alone: any change may be why.
         if (std::find(groups.begin(), groups.end(), 1) == groups.end())
@@ -1197,11 +680,11 @@ bool RingPlacer::place(CoveredGround& result)
 constexpr std::size_t bytesPerPiece = 1024;
 
 // The parts, areas and outer boundary of the largest part, from the arrangement of the boundary pieces.
-void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& cancel)
+void describe(Arrangement& arrangement, CoveredGround& result, CancelLooks& cancel)
 {
 
     for (auto v = arrangement.vertices_begin(); v != arrangement.vertices_end(); ++v) {
-        cancel();
+        step(cancel);
         auto const& approx = v->point().approx();
         v->set_data({ CGAL::to_double(approx.x()), CGAL::to_double(approx.y()) });
     }
@@ -1209,7 +692,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
 
     std::vector<Face> covered;
     for (auto f = arrangement.faces_begin(); f != arrangement.faces_end(); ++f) {
-        cancel();
+        step(cancel);
         FaceData& data = f->data();
         if (data.winding.ground < 0)
             throw Invalid();
@@ -1230,7 +713,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
     // Ground that meets at a vertex is one part.
     Parts parts(covered.size());
     for (auto v = arrangement.vertices_begin(); v != arrangement.vertices_end(); ++v) {
-        cancel();
+        step(cancel);
         if (v->is_isolated())
             continue;
         int first = -1;
@@ -1251,14 +734,14 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
     std::vector<double> partArea(covered.size(), 0);
     std::vector<std::optional<Vertex>> least(covered.size());
     for (std::size_t i = 0; i < covered.size(); ++i) {
-        cancel();
+        step(cancel);
         const int root = parts.find(static_cast<int>(i));
         if (root == static_cast<int>(i))
             ++result.parts;
         partArea[root] += covered[i]->data().area;
     }
     for (auto h = arrangement.halfedges_begin(); h != arrangement.halfedges_end(); ++h) {
-        cancel();
+        step(cancel);
         if (isCovered(h->face()) || !isCovered(h->twin()->face()))
             continue;
         std::optional<Vertex>& l = least[parts.find(h->twin()->face()->data().covered)];
@@ -1296,7 +779,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
             inside.push_back(f);
         }
     for (std::size_t i = 0; i < inside.size(); ++i) {
-        cancel();
+        step(cancel);
         if (isCovered(inside[i]))
             result.enclosedArea += inside[i]->data().area;
         forEachHalfedge(inside[i], [&](Halfedge h) {
@@ -1312,7 +795,7 @@ void describe(Arrangement& arrangement, CoveredGround& result, CancelCheck& canc
 }
 
 CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece> const& pieces,
-                    CancelCheck& cancel, std::size_t mostVertices)
+                    CancelLooks& cancel, std::size_t mostVertices)
 {
     {
         std::size_t least = std::max<std::size_t>(pieces.size(), 1);
@@ -1342,7 +825,7 @@ CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece>
         std::vector<Curve>& curves = built->curves;
         curves.reserve(pieces.size());
         for (BoundaryPiece const& piece : pieces) {
-            cancel();
+            step(cancel);
             if (piece.from >= points.size() || piece.to >= points.size())
                 throw Invalid();
             if (piece.count <= 0)
@@ -1355,16 +838,16 @@ CoveredGround cover(std::vector<Point> const& points, std::vector<BoundaryPiece>
         exactPoints = {};
         if (!curves.empty()) {
             build(*built, cancel, mostVertices);
-            Reaper::free(std::make_unique<Swept>(*built));
+            freeSweepLater(*built);
             describe(built->arrangement, result, cancel);
         }
     } catch (std::bad_alloc const&) {
         throw;
     } catch (...) {
-        Reaper::free(std::move(built));
+        freeLater(std::move(built));
         throw;
     }
-    Reaper::free(std::move(built));
+    freeLater(std::move(built));
     return result;
 }
 
@@ -1375,11 +858,11 @@ CoveredGround coveredGround(std::vector<Point> const& points, std::vector<Bounda
 {
     detail::useGmpMemory();
     detail::clearGmpMemoryShort();
-    CancelCheck cancel(isCancelled);
+    CancelLooks cancel(isCancelled, CancelLooks::stepBatch);
     CoveredGround result;
     try {
         result = cover(points, pieces, cancel, mostVertices);
-        CancelCheck::memory();
+        detail::memory();
     } catch (Cancelled const&) {
         result = CoveredGround();
         result.outcome = CoveredGround::Outcome::Cancelled;
@@ -1402,11 +885,6 @@ CoveredGround coveredGround(std::vector<Point> const& points, std::vector<Bounda
     }
     detail::clearGmpMemoryShort();
     return result;
-}
-
-void detail::waitForFreeing()
-{
-    Reaper::drain();
 }
 
 } // namespace Pelko::Corvex

@@ -1,4 +1,6 @@
 #include "cancelcheck.h"
+#include "countedarrangement.h"
+#include "ringcheck_exact.h"
 
 #include <corvex/exactplane.h>
 #include <corvex/ringcheck.h>
@@ -8,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -15,7 +19,7 @@ namespace Pelko::Corvex {
 
 namespace {
 
-using detail::CancelCheck;
+using detail::due;
 
 std::uint64_t edgeKey(unsigned a, unsigned b)
 {
@@ -90,7 +94,7 @@ public:
 
     // False when the pieces meet but at their ends, or some ground is under more than one face or outside
     // the ring twice over, or on a cancel.
-    bool run(CancelCheck& cancel, std::function<bool()> const& isCancelled)
+    bool run(CancelLooks& cancel, std::function<bool()> const& isCancelled)
     {
         struct Event
         {
@@ -121,7 +125,7 @@ public:
             return false;
         }
         for (const Event& event : events) {
-            if (cancel.due()) {
+            if (due(cancel)) {
                 cancelled = true;
                 return false;
             }
@@ -257,7 +261,7 @@ RingCheck checkRing(const std::vector<Point>& points, const std::vector<Boundary
                     const std::vector<unsigned>& pieceParts, std::size_t parts, unsigned part,
                     const std::vector<unsigned>& ring, std::function<bool()> const& isCancelled)
 {
-    CancelCheck cancel(isCancelled);
+    CancelLooks cancel(isCancelled, CancelLooks::stepBatch);
     RingCheck check;
     auto cancelled = [&check] {
         check.outcome = RingCheck::Outcome::Cancelled;
@@ -285,7 +289,7 @@ RingCheck checkRing(const std::vector<Point>& points, const std::vector<Boundary
     std::vector<signed char> onRing(chain.size(), 0);
     int way = 0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
-        if (cancel.due())
+        if (due(cancel))
             return cancelled();
         const unsigned a = ring[i], b = ring[(i + 1) % ring.size()];
         const auto found = std::lower_bound(keys.begin(), keys.end(), std::make_pair(edgeKey(a, b), 0u));
@@ -327,6 +331,106 @@ RingCheck checkRing(const std::vector<Point>& points, const std::vector<Boundary
             inside = 0;
     check.outcome = RingCheck::Outcome::Sound;
     return check;
+}
+
+RingCheck detail::checkRoundedRing(std::vector<ExactPoint> const& exact, std::vector<Point> const& rounded,
+                                   std::vector<std::ptrdiff_t> const& along, CancelLooks& cancel)
+{
+    std::vector<int> faults;
+    auto unsound = [&faults] {
+        std::sort(faults.begin(), faults.end());
+        faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+        RingCheck check;
+        check.faultyEdges = std::move(faults);
+        return check;
+    };
+    auto built = std::make_unique<Built>();
+    struct HandOver
+    {
+        std::unique_ptr<Built>& built;
+        ~HandOver() { freeLater(std::move(built)); }
+    } handOver { built };
+    auto add = [&](ExactPoint const& a, ExactPoint const& b, Counts counts) {
+        step(cancel);
+        if (a != b)
+            built->curves.emplace_back(Segment(a, b), signedCounts(a, b, counts));
+    };
+    std::vector<char> shared(exact.size(), 0);
+    for (std::size_t k = 0; k < rounded.size(); ++k) {
+        const int edge = static_cast<int>(k);
+        if (along[k] >= 0) {
+            shared[along[k]] = 1;
+            add(exact[along[k]], exact[(along[k] + 1) % exact.size()], { 1, 1, 1, edge, edge });
+            continue;
+        }
+        Point const& a = rounded[k];
+        Point const& b = rounded[(k + 1) % rounded.size()];
+        if (planeEqual(a, b))
+            faults.push_back(edge);
+        add(ExactPoint(a.getX(), a.getY()), ExactPoint(b.getX(), b.getY()), { 0, 1, 1, edge, edge });
+    }
+    for (std::size_t k = 0; k < exact.size(); ++k)
+        if (!shared[k])
+            add(exact[k], exact[(k + 1) % exact.size()], { 1, 0, 0 });
+    if (!faults.empty())
+        return unsound();
+    build(*built, cancel);
+    Arrangement& check = built->arrangement;
+    walkWindings(check, cancel);
+
+    bool sound = true;
+    auto blame = [&](Counts const& counts) {
+        if (counts.firstEdge >= 0)
+            faults.push_back(counts.firstEdge);
+        if (counts.lastEdge > counts.firstEdge)
+            faults.push_back(counts.lastEdge);
+    };
+    for (auto f = check.faces_begin(); f != check.faces_end(); ++f) {
+        step(cancel);
+        Counts const& w = f->data().winding;
+        if (w.ring < 0 || w.ring > 1 || (w.ground >= 1 && w.ring < 1)) {
+            sound = false;
+            forEachHalfedge(f, [&](Halfedge h) { blame(h->curve().data()); });
+        }
+    }
+    for (auto e = check.edges_begin(); e != check.edges_end(); ++e)
+        if (e->curve().data().ringEdges > 1) {
+            sound = false;
+            blame(e->curve().data());
+        }
+
+    // Each corner of the rounded ring meets two of its edges for each time the ring passes it; any other
+    // point none or two (an edge going through).
+    auto less = [](Point const& a, Point const& b) { return planeLess(a, b); };
+    std::vector<Point> corners = rounded;
+    std::sort(corners.begin(), corners.end(), less);
+    for (auto v = check.vertices_begin(); v != check.vertices_end(); ++v) {
+        step(cancel);
+        long long edges = 0;
+        auto first = v->incident_halfedges();
+        auto h = first;
+        do
+            edges += h->curve().data().ringEdges;
+        while (++h != first);
+        std::ptrdiff_t passes = 0;
+        if (std::optional<Point> p = asDoubles(v->point())) {
+            const auto range = std::equal_range(corners.begin(), corners.end(), *p, less);
+            passes = range.second - range.first;
+        }
+        if (passes > 0 ? edges != 2 * passes : edges != 0 && edges != 2) {
+            sound = false;
+            h = first;
+            do
+                blame(h->curve().data());
+            while (++h != first);
+        }
+    }
+    if (sound) {
+        RingCheck check;
+        check.outcome = RingCheck::Outcome::Sound;
+        return check;
+    }
+    return unsound();
 }
 
 } // namespace Pelko::Corvex

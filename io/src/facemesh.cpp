@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 using Pelko::Corvex::Point;
 using Pelko::Corvex::Point3D;
@@ -177,24 +178,29 @@ public:
     {
     }
 
-    // The nearest corner that stays within the tolerance of (x, y), the least number of equals; none where
-    // there is none. crowded tells a cell looked through only so far.
+    // The nearest corner that stays whose coordinates each lie within the tolerance of x and y, the least
+    // number of equals; none where there is none. Each coordinate is rounded on its own: written to a step
+    // of the tolerance, the places of one corner lie a step apart in x, in y or in both. The tolerance is
+    // told to the rounding of the coordinates' last place, so that places written a step apart, whose
+    // doubles may lie a little further apart, are within it. crowded tells a cell looked through only so
+    // far.
     unsigned find(double x, double y)
     {
-        const std::int64_t x0 = cellIndex(x - m_tolerance, m_perSide),
-                           x1 = cellIndex(x + m_tolerance, m_perSide);
-        const std::int64_t y0 = cellIndex(y - m_tolerance, m_perSide),
-                           y1 = cellIndex(y + m_tolerance, m_perSide);
+        const double reach
+            = m_tolerance + 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(x), std::fabs(y));
+        const std::int64_t x0 = cellIndex(x - reach, m_perSide), x1 = cellIndex(x + reach, m_perSide);
+        const std::int64_t y0 = cellIndex(y - reach, m_perSide), y1 = cellIndex(y + reach, m_perSide);
         unsigned best = none;
         double nearest = 0;
-        const double most = m_tolerance * m_tolerance;
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) {
                 unsigned u = m_table[slotOf({ cx, cy })], seen = 0;
                 for (; u != none && seen < mostInCell; ++seen, u = m_earlier[u]) {
                     const double dx = m_points[u].getX() - x, dy = m_points[u].getY() - y;
+                    if (!(std::fabs(dx) <= reach && std::fabs(dy) <= reach))
+                        continue;
                     const double d = dx * dx + dy * dy;
-                    if (d <= most && (best == none || d < nearest || (d == nearest && u < best))) {
+                    if (best == none || d < nearest || (d == nearest && u < best)) {
                         best = u;
                         nearest = d;
                     }
@@ -266,11 +272,11 @@ bool finite(double x, double y)
 
 enum class Near { Done, Crowded, Cancelled };
 
-// The faces joined exactly, their corners less than `distance` apart then taken as one: each corner goes to
-// the nearest earlier corner within it that stays, its faces then numbered with that one, their turns and
-// repeats told again. joined counts the corners that went. Points keep their places (those that went are
-// left without faces). Crowded, with the mesh as it was and nothing joined, where more corners than can be
-// looked through lie in a cell of the distance's grid.
+// The faces joined exactly, their corners within `distance` of each other then taken as one: each corner
+// goes to the nearest earlier corner within it that stays, its faces then numbered with that one, their
+// turns and repeats told again. joined counts the corners that went. Points keep their places (those that
+// went are left without faces). Crowded, with the mesh as it was and nothing joined, where more corners than
+// can be looked through lie in a cell of the distance's grid.
 Near joinNearCorners(FaceMesh& mesh, double distance, size_t& joined, CancelLooks& cancel)
 {
     joined = 0;

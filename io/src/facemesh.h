@@ -31,19 +31,22 @@ struct FaceMesh
 // carry a sign there).
 constexpr size_t mostJoinedTriangles = std::numeric_limits<unsigned>::max() / 6;
 
-// Corners of different faces closer than this are one corner of the border: far less than any survey
-// measures, and far more than the rounding of coordinates written each face on its own.
+// Corners of different faces whose coordinates each differ by no more than this are one corner of the
+// border: far less than any survey measures, and as much as a rounding step of coordinates written each
+// face on its own to 5 decimals, which puts the corners of one place a step apart in x, in y or in both
+// (so up to √2 times this apart). Told to the rounding of the coordinates' own last place.
 constexpr double nearCorners = 1e-5;
 
 enum class NearJoined { Joined, Unchanged, Cancelled };
 
 // Where corners of different faces become one point of the mesh. Corners at exactly the same place always
-// do; corners less than nearCorners apart too, once: as the faces are read, where the first thousand of
-// more look written each on its own with their own rounding (more corners near another than at another's
-// very place), or later where the border asks for it. Never where more corners than can be looked through
-// lie in a cell of the distance's grid (a drawing in units far smaller than metres, which the distance does
-// not suit): the near join is then refused, whichever way it was reached, and nothing near is joined. A
-// face given again (its three corners another's, in any order) is left out (turn 0, counted in repeats).
+// do; corners within nearCorners of each other (in x and in y) too, once: as the faces are read, where the
+// first thousand of more look written each on its own with their own rounding (more corners near another than
+// at another's very place), or later where the border asks for it. Never where more corners than can be
+// looked through lie in a cell of the distance's grid (a drawing in units far smaller than metres, which the
+// distance does not suit): the near join is then refused, whichever way it was reached, and nothing near is
+// joined. A face given again (its three corners another's, in any order) is left out (turn 0, counted in
+// repeats).
 class CornerJoin
 {
 public:
@@ -56,9 +59,9 @@ public:
     bool asRead(FaceMesh& mesh, CancelLooks& cancel);
     // Whether near corners may still be joined: they were neither joined nor refused yet.
     bool nearMayFollow() const { return !m_nearTried; }
-    // Corners less than nearCorners apart taken as one, where they may still be: each goes to the nearest
-    // earlier corner within the distance that stays, its faces then numbered with that one, their turns
-    // and repeats told again. Points keep their places (those that went are left without faces).
+    // Corners within nearCorners of each other taken as one, where they may still be: each goes to the
+    // nearest earlier corner within the distance that stays, its faces then numbered with that one, their
+    // turns and repeats told again. Points keep their places (those that went are left without faces).
     // Unchanged where none was near another, or the join was refused.
     NearJoined joinNear(FaceMesh& mesh, CancelLooks& cancel);
     // The corners of faces given the number of another place.

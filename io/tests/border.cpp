@@ -1,7 +1,9 @@
 #include "tinhelpers.h"
 
 #include "borderwalk.h"
+#include "facemesh.h"
 
+#include <corridor.h>
 #include <crossingfaces.h>
 #include <straightroad.h>
 #include <tinborder.h>
@@ -1058,6 +1060,57 @@ TEST(BorderExtractor, CornersLessThanAHundredthOfAMillimetreApartAreOne)
         EXPECT_EQ(coverage.joinedCorners, off < 1e-5 ? 2u : 0u);
         EXPECT_EQ(border.getPointCount(), off < 1e-5 ? 4u : 3u);
     }
+    // Four squares of two faces each at survey coordinates, written face by face and rounded to 5 decimals:
+    // the six faces round the middle corner give it as written, or a rounding step (1e-5) further in x, in y
+    // or in both. A step in x there measures just over 1e-5 in doubles, and a step in both √2 · 1e-5: the
+    // places of one corner all the same, whichever comes first, and the faces are the mesh of shared corners
+    // again. They were left apart, overlapping.
+    {
+        auto rounded = [](double v) { return std::round(v * 1e5) / 1e5; };
+        const double x0 = 5393745.31667, y0 = 496377.65604;
+        auto at = [&](int i, int j) { return std::make_pair(rounded(x0 + 2 * i), rounded(y0 + 2 * j)); };
+        const std::pair<double, double> middle = at(1, 1);
+        const double stepX = rounded(middle.first + 1e-5), stepY = rounded(middle.second + 1e-5);
+        ASSERT_GT(stepX - middle.first, 1e-5);
+        // The middle corner as each face round it gives it, in the order of the faces: a step in x, y or
+        // both, or none (0 to 3).
+        for (const std::array<int, 6> ways :
+             { std::array<int, 6> { 3, 0, 1, 2, 0, 3 }, { 0, 1, 3, 0, 2, 1 } }) {
+            SCOPED_TRACE(ways[0]);
+            std::vector<Triangle3D> faces, shared;
+            int next = 0;
+            auto corner = [&](int i, int j, bool moved) {
+                std::pair<double, double> p = at(i, j);
+                if (moved && i == 1 && j == 1) {
+                    const int way = ways[next++];
+                    p = { way & 1 ? stepX : p.first, way & 2 ? stepY : p.second };
+                }
+                return p;
+            };
+            for (bool moved : { true, false })
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i)
+                        for (const auto& [a, b, c] : { std::array<std::array<int, 2>, 3> {
+                                                           { { i, j }, { i + 1, j }, { i + 1, j + 1 } } },
+                                                       { { { i, j }, { i + 1, j + 1 }, { i, j + 1 } } } }) {
+                            const auto p = corner(a[0], a[1], moved), q = corner(b[0], b[1], moved),
+                                       r = corner(c[0], c[1], moved);
+                            (moved ? faces : shared)
+                                .push_back(tri(p.first, p.second, q.first, q.second, r.first, r.second));
+                        }
+            ASSERT_EQ(next, 6);
+            BorderCoverage coverage;
+            const Polygon border = BorderExtractor::extract(faces, nullptr, nullptr, &coverage);
+            EXPECT_EQ(coverage.parts, 1);
+            EXPECT_FALSE(coverage.hull);
+            EXPECT_FALSE(coverage.overlapping);
+            EXPECT_TRUE(coverage.enclosesPart);
+            // The three other ways the middle corner was given.
+            EXPECT_EQ(coverage.joinedCorners, 3u);
+            EXPECT_EQ(points(border), points(BorderExtractor::extract(shared, nullptr, nullptr)));
+        }
+    }
+
     // A face whose corners all come within the distance covers nothing: the border leaves it out, the
     // stored triangles keep it.
     std::vector<Triangle3D> withSpeck = meshOf(0, 0, 2);
@@ -1496,20 +1549,24 @@ TEST(BorderExtractor, MemoryRunningOutEndsTheBorderWithAnOutcome)
 
 TEST(BorderExtractor, ACrossingNoPairOfDoublesFitsCostsADetourNotTheHull)
 {
-    // Three faces written face by face at survey coordinates, rounded to 5 decimals and as a float32 mesh put
-    // there: two share a corner while their other corners lie just over the join distance apart, and cross
-    // where the uncovered ground is a notch narrower than the doubles' spacing. The border goes past that
-    // corner, within the exact ground's stated bound of the faces, instead of being the hull of every corner.
+    // Three faces written face by face at survey coordinates, as a float32 mesh put there: two share a
+    // corner while their other corners lie 3e-5 apart, beyond the join distance, and cross where the
+    // uncovered ground is a notch narrower than the doubles' spacing. The border goes past that corner,
+    // within the exact ground's stated bound of the faces, instead of being the hull of every corner. The
+    // same faces rounded to 5 decimals have those corners a rounding step apart (1.00005e-5 in doubles):
+    // joined, the faces meet, and the border is theirs, every face inside it once its corners are taken as
+    // joined.
     TempFolder temp;
     for (const char* name : { "three_faces_5decimals.dxf", "three_faces_float32.dxf" }) {
         SCOPED_TRACE(name);
+        const bool joined = std::string(name) == "three_faces_5decimals.dxf";
         const std::string text = slurp(std::string(TEST_DATA_DIR) + "/face-by-face/" + name);
         const std::string path = temp.file(name);
         MemoryFile file(text.data(), static_cast<unsigned>(text.size()));
         const DxfConversion converted = TrianglesWriter::convertDrawing(file, path, nullptr);
         ASSERT_EQ(converted.outcome, DxfConversion::Converted);
         EXPECT_EQ(converted.faces, 3);
-        EXPECT_TRUE(converted.overlapping);
+        EXPECT_EQ(converted.overlapping, !joined);
         EXPECT_FALSE(converted.borderHull);
         EXPECT_TRUE(converted.borderEnclosesPart);
         ConnectionPtr connection = open(path);
@@ -1521,13 +1578,57 @@ TEST(BorderExtractor, ACrossingNoPairOfDoublesFitsCostsADetourNotTheHull)
         EXPECT_FALSE(coverage.hull);
         EXPECT_TRUE(coverage.enclosesPart);
         EXPECT_EQ(coverage.parts, 1);
+        EXPECT_EQ(coverage.joinedCorners > 0, joined);
         EXPECT_EQ(points(border), points(stored));
         for (const Polygon* ring : { &stored, &border }) {
-            EXPECT_EQ(tinFacesOutsideBorder(triangles, *ring), "");
+            EXPECT_EQ(tinFacesOutsideBorder(triangles, *ring, joined ? 2 * nearCorners : 0), "");
             EXPECT_EQ(tinBorderOffFaces(triangles, *ring, Pelko::Corvex::CoveredGround::mostDetour), "");
             EXPECT_EQ(ringCrossing(*ring), "");
         }
     }
+}
+
+TEST(BorderExtractor, AFaceByFaceCorridorWithUnevenRoundingHasATightBorder)
+{
+    // A curved corridor of 40,000 faces written face by face, every corner of every face moved by up to 2e-6
+    // on its own before it is rounded to 5 decimals: the corners of a place lie a rounding step apart, in x,
+    // in y or both, at some 44 % of its places. Their border was the hull of every corner: the near join left
+    // the steps that measure over 1e-5 in doubles and all the steps in both, and the boundary of faces so
+    // apart cost too much to cut where corners lie on edges. Joined, the faces are nearly the corridor with
+    // shared corners: its border is as tight as that one's, every face inside it once its corners are taken
+    // as joined (a corner joined moves by √2 times the join distance at the most), and nowhere farther from
+    // the faces than the exact ground's bound.
+    const std::vector<Triangle3D> faces = faceByFaceCorridor(2e-6);
+    const std::vector<Triangle3D> shared = faceByFaceCorridor(0);
+    BorderCoverage coverage, sharedCoverage;
+    const Polygon border = BorderExtractor::extract(faces, nullptr, nullptr, &coverage);
+    const Polygon sharedBorder = BorderExtractor::extract(shared, nullptr, nullptr, &sharedCoverage);
+    EXPECT_FALSE(coverage.hull);
+    EXPECT_FALSE(coverage.outOfMemory);
+    EXPECT_TRUE(coverage.enclosesPart);
+    EXPECT_EQ(coverage.parts, 1);
+    EXPECT_EQ(coverage.enclosedShare, 1);
+    EXPECT_GT(coverage.joinedCorners, 0u);
+    EXPECT_EQ(tinFacesOutsideBorder(faces, border, 2 * nearCorners), "");
+    EXPECT_EQ(tinBorderOffFaces(faces, border, Pelko::Corvex::CoveredGround::mostDetour), "");
+    // As tight as the shared corridor's: the same area to within a band of the join distance along it.
+    ASSERT_FALSE(sharedCoverage.hull);
+    ASSERT_EQ(tinBorderFault(shared, sharedBorder), "");
+    auto areaAndLength = [](const Polygon& ring) {
+        double twice = 0, length = 0;
+        const unsigned n = ring.getPointCount();
+        for (unsigned i = 0; i < n; ++i) {
+            const Pelko::Corvex::Point &a = ring[i], &b = ring[(i + 1) % n], &o = ring[0];
+            twice += (a.getX() - o.getX()) * (b.getY() - o.getY())
+                - (b.getX() - o.getX()) * (a.getY() - o.getY());
+            length += std::hypot(b.getX() - a.getX(), b.getY() - a.getY());
+        }
+        return std::make_pair(std::fabs(twice) / 2, length);
+    };
+    const auto [area, length] = areaAndLength(border);
+    const auto [sharedArea, sharedLength] = areaAndLength(sharedBorder);
+    EXPECT_NEAR(area, sharedArea, 2 * nearCorners * sharedLength);
+    EXPECT_NEAR(length, sharedLength, 1e-3 * sharedLength);
 }
 
 // For tests, the exact ground's library makes the n-th allocation of its exact numbers fail (GMP's, which
