@@ -362,9 +362,10 @@ Near joinCornersNear(const std::vector<Triangle3D>& triangles, size_t count, Fac
     return Near::Done;
 }
 
-// Whether, of the first thousand faces of more, more corners lie near another (within distance) than at
-// the very place of another: faces written each on its own with their own rounding. Faces joined at their
-// corners, in any order, are not.
+// Whether, of the first thousand faces of more, a corner in eight or more of those that meet another lies
+// near it (within distance) rather than at its very place: faces written each on its own with their own
+// rounding, which mostly rounds the corners of a place alike and sets some a step apart. Faces joined at
+// their corners, in any order, are not.
 bool nearRatherThanShared(const std::vector<Triangle3D>& triangles, double distance)
 {
     // A drawing of no more is joined exactly first at no cost that matters.
@@ -375,7 +376,7 @@ bool nearRatherThanShared(const std::vector<Triangle3D>& triangles, double dista
     CancelLooks never(nullptr);
     size_t joined = 0, same = 0;
     return joinCornersNear(triangles, sample, mesh, distance, joined, same, never) == Near::Done
-        && joined > same;
+        && joined > 0 && 8 * joined >= same;
 }
 
 } // namespace
