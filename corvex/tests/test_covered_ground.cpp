@@ -5,6 +5,8 @@
 
 #include <cputimer.h>
 
+#include "squaremesh.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,7 +21,6 @@
 
 using namespace Pelko::Corvex;
 using Outcome = CoveredGround::Outcome;
-using Triangles = std::vector<std::array<unsigned, 3>>;
 
 namespace {
 
@@ -43,20 +44,6 @@ std::vector<BoundaryPiece> outline(std::vector<Point> const& points, Triangles c
     return pieces;
 }
 
-// An n x n mesh of unit squares from (x, y), two triangles each, row by row.
-void mesh(std::vector<Point>& points, Triangles& triangles, double x, double y, unsigned n)
-{
-    const auto first = static_cast<unsigned>(points.size());
-    for (unsigned j = 0; j <= n; ++j)
-        for (unsigned i = 0; i <= n; ++i)
-            points.emplace_back(x + i, y + j);
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i) {
-            const unsigned c = first + j * (n + 1) + i;
-            triangles.push_back({ c, c + 1, c + n + 2 });
-            triangles.push_back({ c, c + n + 2, c + n + 1 });
-        }
-}
 
 CoveredGround cover(std::vector<Point> const& points, Triangles const& triangles)
 {

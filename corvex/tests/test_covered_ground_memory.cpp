@@ -3,6 +3,8 @@
 #include "cancelcheck.h"
 #include "gmpmemory.h"
 
+#include <ownprocess.h>
+
 #include <corvex/coveredground.h>
 #include <corvex/triangle.h>
 
@@ -325,18 +327,7 @@ TEST(CoveredGroundMemory, GmpRunningOutEndsTheWorkInOurCode)
     // new one): each of its allocations of a whole run made to fail in turn, the run ends OutOfMemory, or
     // Done where the work needed no more numbers, and never aborts. In a process of its own, which an abort
     // would end.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("COVERED_GROUND_GMP", "1", 1);
-        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=CoveredGroundMemory.GmpChild",
-              static_cast<char*>(nullptr));
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runCaseInOwnProcess("CoveredGroundMemory.GmpChild", "COVERED_GROUND_GMP", "1"), 0);
 }
 
 #if !defined(ADDRESS_SANITIZER) && !defined(THREAD_SANITIZER)
@@ -377,17 +368,6 @@ TEST(CoveredGroundMemory, UnderAMemoryCap)
 {
     // 400 faces crossing each other want some 500 MB; with 100 MB more than the process has at the start
     // the work ends saying why.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("COVERED_GROUND_CAP", "104857600", 1);
-        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=CoveredGroundMemory.CappedChild",
-              static_cast<char*>(nullptr));
-        _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 11);
+    EXPECT_EQ(runCaseInOwnProcess("CoveredGroundMemory.CappedChild", "COVERED_GROUND_CAP", "104857600"), 11);
 }
 #endif

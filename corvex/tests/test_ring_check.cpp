@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "squaremesh.h"
+
 #include <array>
 #include <map>
 #include <utility>
@@ -10,7 +12,6 @@
 
 using namespace Pelko::Corvex;
 using Outcome = RingCheck::Outcome;
-using Triangles = std::vector<std::array<unsigned, 3>>;
 
 namespace {
 
@@ -41,18 +42,8 @@ void outline(std::vector<Point> const& points, Triangles const& triangles,
 void mesh(std::vector<Point>& points, Triangles& triangles, std::vector<unsigned>& partOf, double x, double y,
           unsigned n, unsigned part)
 {
-    const auto first = static_cast<unsigned>(points.size());
-    for (unsigned j = 0; j <= n; ++j)
-        for (unsigned i = 0; i <= n; ++i)
-            points.emplace_back(x + i, y + j);
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i) {
-            const unsigned c = first + j * (n + 1) + i;
-            triangles.push_back({ c, c + 1, c + n + 2 });
-            triangles.push_back({ c, c + n + 2, c + n + 1 });
-            partOf.push_back(part);
-            partOf.push_back(part);
-        }
+    ::mesh(points, triangles, x, y, n);
+    partOf.resize(triangles.size(), part);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <corridor.h>
 #include <crossingfaces.h>
+#include <ownprocess.h>
 #include <straightroad.h>
 #include <tinborder.h>
 
@@ -1698,16 +1699,5 @@ TEST(BorderExtractor, MemoryRunningOutInTheExactGroundLeavesNoBorder)
     // Each allocation of the exact ground's numbers made to fail in turn: the border runs out of memory and
     // there is none, or it was worked out and checked by then; never the walked ring, unchecked. In a process
     // of its own, which an abort would end.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("BORDER_EXACT_GROUND_CHILD", "1", 1);
-        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=BorderExtractor.ExactGroundMemoryChild",
-              static_cast<char*>(nullptr));
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runCaseInOwnProcess("BorderExtractor.ExactGroundMemoryChild", "BORDER_EXACT_GROUND_CHILD", "1"), 0);
 }

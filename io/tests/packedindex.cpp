@@ -34,12 +34,7 @@ namespace {
 
 std::vector<Triangle3D> randomTin(int count, unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> coordinate(-500, 2500);
-    std::vector<Point3D> points;
-    for (int i = 0; i < count; ++i)
-        points.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
-    Pelko::Corvex::Delaunay delaunay(points);
+    Pelko::Corvex::Delaunay delaunay(scatteredPoints(count, seed, -500, 2500));
     delaunay.buildDelaunayTriangulation(0);
     return delaunay.getAllTriangles();
 }
@@ -463,12 +458,7 @@ TEST(PackedIndex, DiskFillingWhileTheTreeIsWrittenIsTold)
 {
     // Large enough that the packed tree's pages no longer fit SQLite's cache and go to the file while it is
     // written: a disk that fills there fails the tree's write, and SQLite rolls the whole transaction back.
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> coordinate(0, 3000);
-    std::vector<Point3D> points;
-    for (int i = 0; i < 60000; ++i)
-        points.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
-    Pelko::Corvex::Delaunay delaunay(points);
+    Pelko::Corvex::Delaunay delaunay(scatteredPoints(60000, 3, 0, 3000));
     delaunay.buildDelaunayTriangulation(0);
     const std::vector<Triangle3D> list = delaunay.getAllTriangles();
     TempFolder temp;

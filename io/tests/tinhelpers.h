@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,18 @@ inline Pelko::Corvex::Triangle3D tri(double ax, double ay, double bx, double by,
 {
     return Pelko::Corvex::Triangle3D(Pelko::Corvex::Point3D(ax, ay, z), Pelko::Corvex::Point3D(bx, by, z + 1),
                                      Pelko::Corvex::Point3D(cx, cy, z + 2));
+}
+
+// count points scattered over the square of [from, to) on a side, their heights a tenth of such a value.
+inline std::vector<Pelko::Corvex::Point3D> scatteredPoints(int count, unsigned seed, double from, double to)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> coordinate(from, to);
+    std::vector<Pelko::Corvex::Point3D> points;
+    points.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
+    return points;
 }
 
 inline std::vector<std::pair<double, double>> points(const Pelko::Corvex::Polygon& polygon)

@@ -344,12 +344,7 @@ namespace {
 Pelko::Corvex::Delaunay& largeTriangulation()
 {
     static Pelko::Corvex::Delaunay delaunay = [] {
-        std::mt19937 random(17);
-        std::uniform_real_distribution<double> coordinate(0, 1000);
-        std::vector<Point3D> input;
-        for (int i = 0; i < 6000; ++i)
-            input.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
-        return Pelko::Corvex::Delaunay(input);
+        return Pelko::Corvex::Delaunay(scatteredPoints(6000, 17, 0, 1000));
     }();
     if (delaunay.getTriangleCount() == 0)
         delaunay.buildDelaunayTriangulation(0);
@@ -400,12 +395,7 @@ TEST(TrianglesWriter, TriangulationsBarFollowsItsWorkToTheCommit)
     // A triangulation's border is walked in moments, and a large file is written out a megabyte at a time
     // before the commit: the bar moved through the border's broad band at once and then held still while
     // the file was written out.
-    std::mt19937 random(23);
-    std::uniform_real_distribution<double> coordinate(0, 1000);
-    std::vector<Point3D> input;
-    for (int i = 0; i < 40000; ++i)
-        input.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
-    Pelko::Corvex::Delaunay delaunay(input);
+    Pelko::Corvex::Delaunay delaunay(scatteredPoints(40000, 23, 0, 1000));
     ASSERT_EQ(delaunay.buildDelaunayTriangulation(0), Pelko::Corvex::Delaunay::Outcome::Built);
     TempFolder temp;
     Recorder recorder;
@@ -658,12 +648,7 @@ TEST(TrianglesWriter, CancelAskedInEveryPhase)
     // filing of the triangles, the commit's sync). Each pass over the triangles in memory now looks at
     // least once per 65,536 of them, and the file is written out a megabyte at a time before the commit.
     constexpr size_t batch = 65536;
-    std::mt19937 random(8);
-    std::uniform_real_distribution<double> coordinate(0, 1000);
-    std::vector<Point3D> points;
-    for (int i = 0; i < 34000; ++i)
-        points.emplace_back(coordinate(random), coordinate(random), coordinate(random) / 10);
-    Pelko::Corvex::Delaunay delaunay(points);
+    Pelko::Corvex::Delaunay delaunay(scatteredPoints(34000, 8, 0, 1000));
     delaunay.buildDelaunayTriangulation(0);
     const size_t n = delaunay.getTriangleCount();
     ASSERT_GT(n, batch);

@@ -38,6 +38,16 @@
 #define SANITIZED_ALLOCATIONS
 #endif
 #endif
+namespace {
+// What a run that ran out of memory says.
+QString memoryRanOut(const QString& data, const QString& target)
+{
+    return QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was written to %2, "
+                          "and a TIN already there is kept as it was.")
+        .arg(data, target);
+}
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(SANITIZED_ALLOCATIONS)
 #define STARVES_ALLOCATIONS
 namespace {
@@ -46,6 +56,17 @@ namespace {
 std::atomic<bool> starved { false };
 std::atomic<bool> starvedBeside { false };
 const std::thread::id mainThread = std::this_thread::get_id();
+
+// A job's bar watcher that starves every allocation once the bar reaches `share`.
+std::function<bool(int)> newFailsFrom(int share)
+{
+    return [share](int shown) {
+        if (shown >= share)
+            starved = true;
+        return false;
+    };
+}
+
 }
 
 void* operator new(std::size_t size)
@@ -1686,19 +1707,11 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
     {
         // Memory runs out for every large block once the border begins.
         Watched<DxfData> job(data, target);
-        job.cancelAt = [](int shown) {
-            if (shown >= borderBegins)
-                starved = true;
-            return false;
-        };
+        job.cancelAt = newFailsFrom(borderBegins);
         auto fed = qScopeGuard([] { starved = false; });
         QVERIFY(!job.generate());
         starved = false;
-        QCOMPARE(
-            job.message,
-            QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was written to %2, "
-                           "and a TIN already there is kept as it was.")
-                .arg(data, target));
+        QCOMPARE(job.message, memoryRanOut(data, target));
         QVERIFY(job.progress() < 100);
     }
     // The new TIN's file and its journal went with the job.
@@ -1738,11 +1751,7 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
         QVERIFY(generate(generator));
         starved = false;
         QVERIFY(!generator.isSucceeded());
-        QCOMPARE(
-            generator.message(),
-            QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was written to %2, "
-                           "and a TIN already there is kept as it was.")
-                .arg(points, target));
+        QCOMPARE(generator.message(), memoryRanOut(points, target));
     }
     QVERIFY(beside(target).isEmpty());
     QCOMPARE(readAll(target), grown);
@@ -1751,19 +1760,11 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
     // once said that the points make no triangle.
     {
         Watched<DatData> job(points, target);
-        job.cancelAt = [](int shown) {
-            if (shown >= DatData::readShare)
-                starved = true;
-            return false;
-        };
+        job.cancelAt = newFailsFrom(DatData::readShare);
         auto fed = qScopeGuard([] { starved = false; });
         QVERIFY(!job.generate());
         starved = false;
-        QCOMPARE(
-            job.message,
-            QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was written to %2, "
-                           "and a TIN already there is kept as it was.")
-                .arg(points, target));
+        QCOMPARE(job.message, memoryRanOut(points, target));
         // Not even the rows were begun.
         QVERIFY(job.progress() <= pointFileBar(0));
     }
@@ -1775,11 +1776,7 @@ void TinGeneratorTest::memoryRunOutKeepsOldTin()
     {
         Watched<DatData> job(points, target);
         // Rows and index weigh 60 of the writer's 100.
-        job.cancelAt = [](int shown) {
-            if (shown >= pointFileBar(60))
-                starved = true;
-            return false;
-        };
+        job.cancelAt = newFailsFrom(pointFileBar(60));
         auto fed = qScopeGuard([] { starved = false; });
         bool ranOut = false;
         try {
@@ -1810,8 +1807,6 @@ void TinGeneratorTest::sqliteMemoryRunOutIsTold()
     const QByteArray before = readAll(target);
     const sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
     auto fed = qScopeGuard([limit] { sqlite3_hard_heap_limit64(limit); });
-    const QString ranOut = QStringLiteral("Memory ran out while the TIN of %1 was worked out: nothing was "
-                                          "written to %2, and a TIN already there is kept as it was.");
     // Every allocation SQLite asks for fails once the bar reaches the level.
     auto starvedFrom = [&](auto& job, int level) {
         job.cancelAt = [level](int shown) {
@@ -1824,7 +1819,7 @@ void TinGeneratorTest::sqliteMemoryRunOutIsTold()
         QVERIFY(!generated);
         QVERIFY2(!job.shown.empty() && job.shown.back() >= level && job.shown.back() < 100,
                  qPrintable(QString::number(job.shown.empty() ? -1 : job.shown.back())));
-        QCOMPARE(job.message, ranOut.arg(job.inputPath, target));
+        QCOMPARE(job.message, memoryRanOut(job.inputPath, target));
     };
     // The writer's 2, 40, 95 (the border's end) and 97 (its rows written) of a point file's bar.
     for (const int level : { pointFileBar(2), pointFileBar(40), pointFileBar(95), pointFileBar(97) }) {
@@ -1852,7 +1847,7 @@ void TinGeneratorTest::sqliteMemoryRunOutIsTold()
         const bool generated = job.generate();
         sqlite3_hard_heap_limit64(limit);
         QVERIFY(!generated);
-        QCOMPARE(job.message, ranOut.arg(job.inputPath, target));
+        QCOMPARE(job.message, memoryRanOut(job.inputPath, target));
     };
     {
         DatData fromPoints(points, target);
