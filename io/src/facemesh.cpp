@@ -1,4 +1,5 @@
 #include "facemesh.h"
+#include "mixedbits.h"
 
 #include <corvex/exactplane.h>
 
@@ -18,19 +19,9 @@ namespace IO {
 
 namespace {
 
-// Mixes the bits of two words into all bits of the result: the hash of a place, and of a cell of places.
-std::uint64_t mixed(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    return h ^ h >> 29 ^ h >> 47;
-}
-
 size_t placeHash(double x, double y)
 {
-    std::uint64_t bx, by;
-    std::memcpy(&bx, &x, sizeof bx);
-    std::memcpy(&by, &y, sizeof by);
-    return static_cast<size_t>(mixed(bx, by));
+    return static_cast<size_t>(mixed(bitsOf(x), bitsOf(y)));
 }
 
 // Numbers are found through an open-addressed table of point numbers: a fraction of the memory of a map

@@ -1,5 +1,6 @@
 #include "cancellooks.h"
 #include "dxflinebuffer.h"
+#include "mixedbits.h"
 #include "progressband.h"
 #include "writeahead.h"
 
@@ -133,15 +134,10 @@ std::array<Point3D, 4> sortedCorners(const Point3D* corners)
 // A hash of sorted corners; -0 and 0 hash alike, as they compare equal.
 std::uint32_t cornersHash(const std::array<Point3D, 4>& sorted)
 {
-    std::uint64_t h = 0x9e3779b97f4a7c15u;
+    std::uint64_t h = 0;
     for (const Point3D& corner : sorted)
-        for (double value : { corner.x(), corner.y(), corner.z() }) {
-            value += 0.0;
-            std::uint64_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            h = (h ^ bits) * 0xff51afd7ed558ccdu;
-            h ^= h >> 32;
-        }
+        for (double value : { corner.x(), corner.y(), corner.z() })
+            h = mixed(h, bitsOf(value));
     return static_cast<std::uint32_t>(h >> 32);
 }
 
