@@ -45,6 +45,17 @@ std::string drawing(const std::string& entities)
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
+// A drawing of count faces, 200 a row, each the lower half of a unit square from (x0, y0) on.
+std::string rowsOfFaces(int count, double x0, double y0)
+{
+    std::string entities;
+    for (int i = 0; i < count; ++i) {
+        const double x = i % 200 + x0, y = i / 200 + y0;
+        entities += face(x, y, x + 1, y, x, y + 1);
+    }
+    return drawing(entities);
+}
+
 struct Tables
 {
     Rows triangles;
@@ -807,12 +818,7 @@ TEST(TrianglesWriter, DiskFillingWhileADrawingIsWrittenIsTold)
 {
     // Ten batches of rows, more than SQLite's cache holds: their pages go to the file while the drawing is
     // read, and every page the index needs after them pushes one out.
-    std::string entities;
-    for (int i = 0; i < 40960; ++i) {
-        const double x = i % 200 + 0.123457, y = i / 200 + 0.654321;
-        entities += face(x, y, x + 1, y, x, y + 1);
-    }
-    const std::string text = drawing(entities);
+    const std::string text = rowsOfFaces(40960, 0.123457, 0.654321);
     TempFolder temp;
     // Notes the writes refused while the drawing was read; with fill, the disk fills just after.
     struct Filling : IProgress
@@ -868,12 +874,7 @@ TEST(TrianglesWriter, DiskFillingWhileADrawingIsWrittenIsTold)
 TEST(TrianglesWriter, SqliteRunningOutOfMemoryWhileADrawingIsWrittenIsTold)
 {
     // Three batches of rows go in while the drawing is read.
-    std::string entities;
-    for (int i = 0; i < 12000; ++i) {
-        const double x = i % 200 + 0.25, y = i / 200 + 0.5;
-        entities += face(x, y, x + 1, y, x, y + 1);
-    }
-    const std::string text = drawing(entities);
+    const std::string text = rowsOfFaces(12000, 0.25, 0.5);
     TempFolder temp;
     const std::string database = temp.file("kept.qvr");
     ASSERT_EQ(convertWith(drawing(face(0, 0, 1, 0, 0, 1)), database).outcome, DxfConversion::Converted);
