@@ -196,6 +196,17 @@ bool isZero(Triangle2D const& t)
     return true;
 }
 
+// count points scattered over a square 1000 on a side.
+std::vector<Point> scatteredPoints(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    std::vector<Point> scattered;
+    for (int i = 0; i < count; ++i)
+        scattered.emplace_back(coordinate(random), coordinate(random));
+    return scattered;
+}
+
 } // namespace
 
 TEST(Delaunay, SmallCasesAndQueries)
@@ -551,11 +562,7 @@ TEST(Delaunay, CancelAnsweredWhileTheFacesAreNumbered)
     // The build looks at the flag once per this many steps of every pass.
     constexpr unsigned batch = 4096;
     constexpr int count = 40000;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> coordinate(0, 1000);
-    std::vector<Point> scattered;
-    for (int i = 0; i < count; ++i)
-        scattered.emplace_back(coordinate(random), coordinate(random));
+    const std::vector<Point> scattered = scatteredPoints(count, 5);
     const std::vector<Point> onePlace(count, Point(7, 3));
     // Looks at the flag taken by a build that is cancelled from look cancelAt on (never when 0).
     auto build = [](std::vector<Point> const& points, unsigned cancelAt, unsigned* triangles) {
@@ -693,11 +700,7 @@ TEST(Delaunay, ProgressFollowsTheWork)
     // Scattered points and points all at one place (no face at all): the percent is seen at every look at
     // the flag, rising through the build and never back, and reads 100 at its end.
     constexpr int count = 100000;
-    std::mt19937 random(17);
-    std::uniform_real_distribution<double> coordinate(0, 1000);
-    std::vector<Point> scattered;
-    for (int i = 0; i < count; ++i)
-        scattered.emplace_back(coordinate(random), coordinate(random));
+    const std::vector<Point> scattered = scatteredPoints(count, 17);
     for (auto const& points : { scattered, std::vector<Point>(count, Point(7, 3)) }) {
         std::atomic<int> percent { -1 };
         std::vector<int> seen;
